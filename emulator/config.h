@@ -1,0 +1,67 @@
+// What one emulated storage device is: read from its JSON config file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "protocol/message.h"
+
+namespace nasemu {
+
+// A config file that cannot be used; the message names the field.
+class ConfigError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class ReplyTo {
+  Group,   // multicast to the group
+  Host,    // unicast to port 13579 of the requesting host
+  Source,  // unicast to the request's source address and port
+};
+
+struct ExtraDatagram {
+  std::vector<std::uint8_t> bytes;
+  bool echo = false;  // bytes 1 to 10 replaced by the request's ClientId
+  int count = 1;
+};
+
+struct LoginConfig {
+  std::string user = "admin";
+  std::string password;
+  std::uint8_t result = 1;  // the answer to a login that matches; 0 for one that does not
+};
+
+struct DeviceConfig {
+  std::array<std::uint8_t, 6> device_id{};
+  std::string ip;
+  std::string netmask;
+  std::string gateway;
+  bool dhcp = false;
+  std::string name;
+
+  bool plain_reply = true;      // answers Discover with a DiscoverReply
+  bool extended_reply = false;  // and/or with a DiscoverReplyEx
+  std::uint8_t device_type = 3;
+  std::uint8_t device_subtype = 3;
+
+  ReplyTo reply_to = ReplyTo::Group;
+  std::string group = std::string(quenby::kGroupAddress);
+  int reply_delay_ms = 0;
+  int drop_replies = 0;  // this many of the first replies are not sent
+  std::vector<ExtraDatagram> extra_datagrams;  // sent before every reply
+  std::string log_path;                        // every datagram received, as hex
+
+  LoginConfig login;
+  // Texts answered to the queries, by sub-code.
+  std::map<quenby::SubCode, std::string> answers;
+};
+
+DeviceConfig ParseConfig(const std::string& json_text);
+DeviceConfig LoadConfig(const std::string& path);
+
+}  // namespace nasemu

@@ -1,0 +1,23 @@
+#include "protocol/clock.h"
+
+#include <thread>
+
+namespace quenby {
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  void Pause(std::chrono::milliseconds duration) override {
+    std::this_thread::sleep_for(duration);
+  }
+  std::time_t NowSeconds() override { return std::time(nullptr); }
+};
+
+}  // namespace
+
+Clock& SystemClock() {
+  static RealClock clock;
+  return clock;
+}
+
+}  // namespace quenby

@@ -1,0 +1,39 @@
+#include "protocol/device_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quenby {
+
+const DeviceRecord* DeviceTable::FindByIp(std::string_view ip) const {
+  auto found = std::find_if(records_.begin(), records_.end(),
+                            [&](const DeviceRecord& record) { return record.ip == ip; });
+  return found == records_.end() ? nullptr : &*found;
+}
+
+DeviceRecord* DeviceTable::FindByIp(std::string_view ip) {
+  return const_cast<DeviceRecord*>(std::as_const(*this).FindByIp(ip));
+}
+
+bool VolumeList::Contains(std::string_view name) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const VolumeEntry& entry) { return entry.name == name; });
+}
+
+bool VolumeList::Append(std::string_view name) {
+  if (name.size() > kVolumeNameMax) return false;
+  entries_.push_back({std::string(name)});
+  return true;
+}
+
+void VolumeList::Fill(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(':', start), text.size());
+    const std::string_view piece = text.substr(start, end - start);
+    if (!piece.empty() && !Contains(piece)) Append(piece);
+    start = end + 1;
+  }
+}
+
+}  // namespace quenby

@@ -1,0 +1,63 @@
+// The devices found by the last discovery, in the order they were found, and the selected
+// device's volumes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/message.h"
+
+namespace quenby {
+
+struct DeviceRecord {
+  std::string name;     // at most 255 characters
+  std::string ip;       // reply address text; the key by which operations find the record
+  std::string netmask;  // at most 15 characters, as are ip and gateway
+  std::string gateway;  // empty when the device has none
+  std::string dhcp;     // one character; "1" means the device's DHCP client is on
+  DeviceKey key;
+  int iface = 0;  // index of the local interface whose receive socket got the reply
+};
+
+class DeviceTable {
+ public:
+  void Clear() { records_.clear(); }
+  // Frees every record at the end of the process.
+  void Release() { Clear(); }
+  bool ContainsIp(std::string_view ip) const { return FindByIp(ip) != nullptr; }
+  void Append(DeviceRecord record) { records_.push_back(std::move(record)); }
+  // The first record whose ip equals `ip` exactly, or none.
+  const DeviceRecord* FindByIp(std::string_view ip) const;
+  DeviceRecord* FindByIp(std::string_view ip);
+
+  int count() const { return static_cast<int>(records_.size()); }
+  const std::vector<DeviceRecord>& records() const { return records_; }
+
+ private:
+  std::vector<DeviceRecord> records_;
+};
+
+struct VolumeEntry {
+  std::string name;  // at most 131 characters
+};
+
+class VolumeList {
+ public:
+  void Clear() { entries_.clear(); }
+  bool Contains(std::string_view name) const;
+  // Adds `name` at the tail; a name wider than an entry holds is refused, since a cut name
+  // would name a share that does not exist.
+  bool Append(std::string_view name);
+  // Fills the list from a colon-separated volumes answer: runs of colons are one separator, no
+  // empty names, the first of duplicate names kept.
+  void Fill(std::string_view text);
+
+  int count() const { return static_cast<int>(entries_.size()); }
+  const std::vector<VolumeEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<VolumeEntry> entries_;
+};
+
+}  // namespace quenby

@@ -1,0 +1,56 @@
+// The one seam between the protocol and a platform's sockets: one implementation per platform
+// (Windows Sockets, POSIX) and a scripted fake for the tests.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/message.h"
+
+namespace quenby {
+
+using SocketHandle = std::intptr_t;
+inline constexpr SocketHandle kNoSocket = -1;
+
+struct Ipv4Endpoint {
+  std::string address;  // dotted text
+  std::uint16_t port = 0;
+};
+
+enum class PollResult { Nothing, Received, ReceiveError };
+
+class SocketLayer {
+ public:
+  virtual ~SocketLayer() = default;
+
+  // Starts the socket library; false when it cannot start.
+  virtual bool Startup() = 0;
+  virtual void Cleanup() = 0;
+  // The IPv4 addresses the host's own name resolves to, in the resolver's order.
+  virtual std::vector<std::string> HostAddresses() = 0;
+  // A UDP socket for requests, multicast loopback off. Failures give a socket that sends
+  // nowhere and never receives, never an error.
+  virtual SocketHandle OpenSendSocket() = 0;
+  // A UDP socket on port `port` that receives the group's datagrams arriving through the
+  // interface of `local_ip` and datagrams sent to `local_ip` itself, and nothing from other
+  // interfaces; address reuse on, multicast loopback off.
+  virtual SocketHandle OpenReceiveSocket(const std::string& local_ip, const std::string& group,
+                                         std::uint16_t port) = 0;
+  virtual void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) = 0;
+  // Send errors are not reported: the caller waits as if the datagram went out.
+  virtual void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
+                      const Ipv4Endpoint& to) = 0;
+  // Waits at most `wait` for one datagram on `socket` and reads it into `into` (zero-filled
+  // first). A socket that could not be made finds nothing.
+  virtual PollResult Poll(SocketHandle socket, Datagram& into, std::chrono::milliseconds wait) = 0;
+  virtual void Close(SocketHandle socket) = 0;
+};
+
+// The platform's real sockets.
+SocketLayer& PlatformSockets();
+
+}  // namespace quenby

@@ -1,0 +1,87 @@
+#include "protocol/transaction.h"
+
+#include <array>
+#include <cassert>
+
+namespace quenby {
+namespace {
+
+using enum Operation;
+using enum SocketRole;
+using K = MessageKind;
+using A = AddressTest;
+
+// The Sets that do not move the device are tested against the selected device's address: the
+// device keeps its address, so this takes its answer and no other device's, and needs nothing
+// that their callers do not write.
+constexpr std::array<TransactionProfile, 16> kProfiles{{
+    {Login, "Login", 0, None, K::QueryReply, Receive, A::SelectedIp, 10},
+    {QueryVolumes, "QueryVolumes", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
+    {QueryWorkgroup, "QueryWorkgroup", 6, Receive, K::QueryReply, Receive, A::SelectedIp, 10},
+    {QueryCodepage, "QueryCodepage", 11, Send, K::QueryReply, Receive, A::SelectedIp, 10},
+    {QuerySharename, "QuerySharename", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
+    {QueryIdeok, "QueryIdeok", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
+    {QueryBtFirmware, "QueryBtFirmware", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
+    {QueryDomain, "QueryDomain", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
+    {SetStaticAddress, "SetStaticAddress", 0, None, K::SetReply, Receive, A::NewIp, 100},
+    {SetDhcp, "SetDhcp", 0, None, K::SetReply, Receive, A::None, 100},
+    {SetParam5, "SetParam5", 0, None, K::SetReply, Send, A::SelectedIp, 10},
+    {SetWorkgroup, "SetWorkgroup", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
+    {SetCodepage, "SetCodepage", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
+    {SetAccessMode, "SetAccessMode", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
+    {SendControl, "SendControl", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
+    {NotifyAddOn, "NotifyAddOn", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
+}};
+
+SocketHandle SocketOf(const NetSession& session, int iface, SocketRole role) {
+  return role == Send ? session.send_socket[iface] : session.recv_socket[iface];
+}
+
+}  // namespace
+
+const TransactionProfile& ProfileOf(Operation operation) {
+  const auto& profile = kProfiles[static_cast<std::size_t>(operation)];
+  assert(profile.operation == operation);
+  return profile;
+}
+
+std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
+                                       const TransactionProfile& profile,
+                                       const TransactionTargets& targets,
+                                       const RequestBuilder& build) {
+  if (session.state != NetSession::State::Running) return std::nullopt;
+  const DeviceRecord* device = devices.FindByIp(targets.selected_ip);
+  if (device == nullptr) return std::nullopt;
+  const int iface = device->iface;
+  SocketLayer& sockets = *session.sockets;
+
+  Datagram datagram;
+  for (int i = 0; i < profile.drain_polls; ++i)
+    sockets.Poll(SocketOf(session, iface, profile.drain_socket), datagram, kPollWait);
+
+  RequestBuffer request{};
+  const std::size_t length = build(device->key, request);
+  if (length == 0) return std::nullopt;
+  sockets.SetMulticastInterface(session.send_socket[iface], session.local_ip[iface]);
+  sockets.SendTo(session.send_socket[iface], std::span(request.data(), length),
+                 session.group_addr);
+
+  const std::string_view target =
+      profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;
+  const SocketHandle wait_socket = SocketOf(session, iface, profile.wait_socket);
+  int attempts = 0;
+  for (;;) {
+    const PollResult polled = sockets.Poll(wait_socket, datagram, kPollWait);
+    if (polled == PollResult::ReceiveError) continue;
+    if (polled == PollResult::Received) {
+      if (KindOf(datagram) != profile.reply_kind) continue;
+      if (CheckEcho(datagram, session.client_id) &&
+          (profile.address_test == A::None || ReplyAddressText(datagram) == target))
+        return datagram;
+    }
+    if (++attempts > profile.attempt_limit) return std::nullopt;
+    session.clock->Pause(kAttemptPause);
+  }
+}
+
+}  // namespace quenby

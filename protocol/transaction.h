@@ -1,0 +1,73 @@
+// One request and the wait for its answer, as every device operation runs it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "protocol/device_table.h"
+#include "protocol/message.h"
+#include "protocol/net_session.h"
+
+namespace quenby {
+
+enum class Operation {
+  Login,
+  QueryVolumes,
+  QueryWorkgroup,
+  QueryCodepage,
+  QuerySharename,
+  QueryIdeok,
+  QueryBtFirmware,
+  QueryDomain,
+  SetStaticAddress,
+  SetDhcp,
+  SetParam5,
+  SetWorkgroup,
+  SetCodepage,
+  SetAccessMode,
+  SendControl,
+  NotifyAddOn,
+};
+
+enum class SocketRole { None, Receive, Send };
+
+// What a reply's address text must equal to be the answer.
+enum class AddressTest {
+  None,        // any device's reply with the right echo
+  SelectedIp,  // the selected device's address
+  NewIp,       // the address the device is being moved to
+};
+
+struct TransactionProfile {
+  Operation operation;
+  std::string_view name;
+  int drain_polls;
+  SocketRole drain_socket;
+  MessageKind reply_kind;
+  SocketRole wait_socket;
+  AddressTest address_test;
+  int attempt_limit;
+};
+
+const TransactionProfile& ProfileOf(Operation operation);
+
+struct TransactionTargets {
+  std::string_view selected_ip;  // finds the device's record
+  std::string_view new_ip;       // for AddressTest::NewIp
+};
+
+inline constexpr std::chrono::milliseconds kAttemptPause{100};
+
+// Builds the request for the device's key; returns its length (0: nothing to send).
+using RequestBuilder = std::function<std::size_t(const DeviceKey&, RequestBuffer&)>;
+
+// Finds the selected device, drains stale datagrams, sends the request once through the
+// device's interface and waits for the profile's answer. Nothing when no device has the
+// selected address or no answer came within the attempt limit.
+std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
+                                       const TransactionProfile& profile,
+                                       const TransactionTargets& targets,
+                                       const RequestBuilder& build);
+
+}  // namespace quenby

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the demo and the tests need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  # native build and tests
+  cmake ninja-build g++ pkg-config file binutils
+  nlohmann-json3-dev libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Windows cross build
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
+  # device ARM build and its emulator
+  gcc-arm-linux-gnueabi g++-arm-linux-gnueabi qemu-user-static musl-dev:armel
+  # Windows programs under Wine, the emulated LAN
+  wine wine32:i386 iproute2 util-linux procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+export DEBIAN_FRONTEND=noninteractive
+archs=$(dpkg --print-foreign-architectures)
+grep -qx i386 <<<"$archs" || dpkg --add-architecture i386
+grep -qx armel <<<"$archs" || dpkg --add-architecture armel
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
