@@ -56,18 +56,19 @@ class PosixSockets final : public SocketLayer {
     std::vector<std::string> addresses;
     char host[128] = {};
     if (gethostname(host, sizeof host - 1) != 0) return addresses;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0) return addresses;
-    for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    // The resolver's own order, as the hosts file gives it; getaddrinfo would re-sort it.
+    hostent entry{};
+    hostent* found = nullptr;
+    std::vector<char> scratch(16384);
+    int error = 0;
+    if (gethostbyname_r(host, &entry, scratch.data(), scratch.size(), &found, &error) != 0 ||
+        found == nullptr || found->h_addrtype != AF_INET)
+      return addresses;
+    for (char** address = found->h_addr_list; *address != nullptr; ++address) {
       char text[INET_ADDRSTRLEN] = {};
-      const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-      inet_ntop(AF_INET, &address->sin_addr, text, sizeof text);
+      inet_ntop(AF_INET, *address, text, sizeof text);
       addresses.emplace_back(text);
     }
-    freeaddrinfo(found);
     return addresses;
   }
 

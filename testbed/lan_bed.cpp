@@ -1,0 +1,196 @@
+#include "testbed/lan_bed.h"
+
+#include <arpa/inet.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+namespace lanbed {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* const kIp = "ip";
+
+int PrefixOf(const std::string& netmask) {
+  in_addr mask{};
+  if (inet_pton(AF_INET, netmask.c_str(), &mask) != 1)
+    throw std::runtime_error("bad netmask " + netmask);
+  return __builtin_popcount(ntohl(mask.s_addr));
+}
+
+// Namespace names must not carry characters ip(8) or the file system would take otherwise.
+void CheckName(const std::string& name) {
+  if (name.empty() || name.size() > 40 ||
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
+    throw std::runtime_error("bed name must be 1 to 40 of a-z, 0-9 and '-': " + name);
+}
+
+}  // namespace
+
+std::string UniqueName(const std::string& stem) {
+  static std::atomic<int> counter{0};
+  return stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+LanBed::LanBed(const json& description) {
+  try {
+    Build(description);
+  } catch (...) {
+    Down();
+    throw;
+  }
+}
+
+LanBed::~LanBed() { Down(); }
+
+std::string LanBed::device_namespace(std::size_t index) const {
+  return "qb-" + name_ + "-d" + std::to_string(index);
+}
+
+std::string LanBed::DeviceLog(std::size_t index) const { return ReadFile(device_logs_.at(index)); }
+
+void LanBed::AddNamespace(const std::string& name) {
+  RunOrThrow({kIp, "netns", "add", name});
+  namespaces_.push_back(name);
+  RunOrThrow({kIp, "netns", "exec", name, "sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1",
+              "net.ipv6.conf.default.disable_ipv6=1"});
+  RunOrThrow({kIp, "-n", name, "link", "set", "lo", "up"});
+}
+
+void LanBed::AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
+                     const std::string& interface_name) {
+  if (lan < 0 || lan >= lans_) throw std::runtime_error("no LAN " + std::to_string(lan));
+  RunOrThrow({kIp, "-n", bridge_namespace_, "link", "add", bridge_port, "type", "veth", "peer",
+              "name", interface_name, "netns", host_namespace});
+  RunOrThrow({kIp, "-n", bridge_namespace_, "link", "set", bridge_port, "master",
+              "br" + std::to_string(lan), "up"});
+  RunOrThrow({kIp, "-n", host_namespace, "link", "set", interface_name, "up"});
+}
+
+void LanBed::Build(const json& description) {
+  name_ = description.at("name").get<std::string>();
+  CheckName(name_);
+  lans_ = description.value("lans", 1);
+  const json& pc = description.at("pc");
+  hostname_ = pc.value("hostname", "pc-" + name_).substr(0, 63);
+
+  folder_ = (fs::temp_directory_path() / ("quenby-lanbed-" + name_)).string();
+  fs::remove_all(folder_);
+  fs::create_directories(folder_);
+
+  bridge_namespace_ = "qb-" + name_ + "-br";
+  pc_namespace_ = "qb-" + name_ + "-pc";
+  AddNamespace(bridge_namespace_);
+  for (int lan = 0; lan < lans_; ++lan) {
+    const std::string bridge = "br" + std::to_string(lan);
+    RunOrThrow({kIp, "-n", bridge_namespace_, "link", "add", bridge, "type", "bridge"});
+    RunOrThrow({kIp, "-n", bridge_namespace_, "link", "set", bridge, "up"});
+  }
+
+  AddNamespace(pc_namespace_);
+  std::vector<std::string> interface_addresses;
+  const json& interfaces = pc.at("interfaces");
+  for (std::size_t i = 0; i < interfaces.size(); ++i) {
+    const std::string device = "eth" + std::to_string(i);
+    AddLink("p" + std::to_string(i), interfaces[i].at("lan").get<int>(), pc_namespace_, device);
+    for (const json& address : interfaces[i].at("addresses")) {
+      const std::string cidr = address.get<std::string>();
+      RunOrThrow({kIp, "-n", pc_namespace_, "addr", "add", cidr, "dev", device});
+      interface_addresses.push_back(cidr.substr(0, cidr.find('/')));
+    }
+  }
+  if (!interfaces.empty())
+    RunOrThrow({kIp, "-n", pc_namespace_, "route", "add", "224.0.0.0/4", "dev", "eth0"});
+
+  // What the PC's host name resolves to, in order: the hosts file of its namespace.
+  std::vector<std::string> host_addresses = interface_addresses;
+  if (pc.contains("host_addresses"))
+    host_addresses = pc.at("host_addresses").get<std::vector<std::string>>();
+  std::string hosts = "127.0.0.1 localhost\n";
+  for (const std::string& address : host_addresses) hosts += address + " " + hostname_ + "\n";
+  fs::create_directories("/etc/netns/" + pc_namespace_);
+  WriteFile("/etc/netns/" + pc_namespace_ + "/hosts", hosts);
+
+  const json devices = description.value("devices", json::array());
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    StartDevice(i, devices[i].at("lan").get<int>(), devices[i].at("nasemu"));
+}
+
+void LanBed::StartDevice(std::size_t index, int lan, json config) {
+  const std::string ns = device_namespace(index);
+  AddNamespace(ns);
+  AddLink("d" + std::to_string(index), lan, ns, "eth0");
+  const std::string ip = config.at("ip").get<std::string>();
+  const std::string netmask = config.at("netmask").get<std::string>();
+  RunOrThrow({kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(PrefixOf(netmask)), "dev",
+              "eth0"});
+  RunOrThrow({kIp, "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
+
+  const std::string stem = folder_ + "/device" + std::to_string(index);
+  if (!config.contains("log")) config["log"] = stem + ".log";
+  device_logs_.push_back(config["log"].get<std::string>());
+  WriteFile(device_logs_.back(), "");
+  WriteFile(stem + ".json", config.dump(2));
+  const std::string output = stem + ".out";
+  const pid_t pid =
+      Start({kIp, "netns", "exec", ns, ProgramFolder() + "/nasemu", stem + ".json"}, output);
+  device_pids_.push_back(pid);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReadFile(output).find("listening") == std::string::npos) {
+    if (!IsRunning(pid)) {
+      device_pids_.back() = 0;
+      throw std::runtime_error("device " + std::to_string(index) + " did not start: " +
+                               ReadFile(output));
+    }
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("device " + std::to_string(index) + " did not start in time");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::vector<std::string> LanBed::PcCommand(const std::vector<std::string>& argv) const {
+  // A namespace of its own for the host name, set before the command starts.
+  std::vector<std::string> command{kIp,     "netns", "exec", pc_namespace_, "unshare", "--uts",
+                                   "sh",    "-c",    "hostname \"$0\" && exec \"$@\"",
+                                   hostname_};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return command;
+}
+
+CommandResult LanBed::RunInPc(const std::vector<std::string>& argv,
+                              std::chrono::milliseconds limit) const {
+  return Run(PcCommand(argv), limit);
+}
+
+void LanBed::Down() {
+  for (pid_t& pid : device_pids_) {
+    Stop(pid);
+    pid = 0;
+  }
+  // Deleting the namespaces removes their links; the bridge namespace goes last.
+  for (auto ns = namespaces_.rbegin(); ns != namespaces_.rend(); ++ns) {
+    // Anything still running in one of our namespaces was started through this bed.
+    const CommandResult pids = Run({kIp, "netns", "pids", *ns});
+    std::istringstream list(pids.out);
+    for (pid_t pid; list >> pid;) kill(pid, SIGKILL);
+    Run({kIp, "netns", "del", *ns});
+  }
+  namespaces_.clear();
+  if (!pc_namespace_.empty()) {
+    std::error_code ignored;
+    fs::remove_all("/etc/netns/" + pc_namespace_, ignored);
+  }
+  if (!folder_.empty() && std::getenv("QUENBY_KEEP_BEDS") == nullptr) {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+}
+
+}  // namespace lanbed

@@ -1,0 +1,74 @@
+// An emulated LAN made of network namespaces: one namespace holds a bridge per LAN, the PC
+// namespace has one interface per entry of "pc.interfaces", and each device namespace runs one
+// nasemu. Nothing touches the machine's own interfaces.
+//
+// Description (JSON):
+//   { "name": "demo",                       unique among the beds that run at once
+//     "lans": 2,
+//     "pc": { "hostname": "pc",             optional
+//             "interfaces": [ {"lan": 0, "addresses": ["10.77.1.2/24"]}, ... ],
+//             "host_addresses": [...] },    optional: what the host name resolves to, in
+//                                           order; all interface addresses by default
+//     "devices": [ {"lan": 0, "nasemu": { nasemu config } }, ... ] }
+// The device's interface gets the config's "ip" and "netmask"; its "log" defaults to a file in
+// the bed's folder.
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "testbed/process.h"
+
+namespace lanbed {
+
+class LanBed {
+ public:
+  // Builds the whole LAN and waits until every device listens; on failure removes what it
+  // made and throws std::runtime_error.
+  explicit LanBed(const nlohmann::json& description);
+  ~LanBed();
+  LanBed(const LanBed&) = delete;
+  LanBed& operator=(const LanBed&) = delete;
+
+  // Removes every namespace, process and file of the bed. Safe to call twice.
+  void Down();
+
+  // Runs a command in the PC namespace, under the PC's own host name.
+  CommandResult RunInPc(const std::vector<std::string>& argv,
+                        std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+  // The same command line, for running by other means (Start, a benchmark loop).
+  std::vector<std::string> PcCommand(const std::vector<std::string>& argv) const;
+
+  const std::string& name() const { return name_; }
+  const std::string& folder() const { return folder_; }
+  const std::string& pc_namespace() const { return pc_namespace_; }
+  std::string device_namespace(std::size_t index) const;
+  // Hex lines of every datagram that device received.
+  std::string DeviceLog(std::size_t index) const;
+  std::size_t device_count() const { return device_pids_.size(); }
+
+ private:
+  void Build(const nlohmann::json& description);
+  void AddNamespace(const std::string& name);
+  void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
+               const std::string& interface_name);
+  void StartDevice(std::size_t index, int lan, nlohmann::json config);
+
+  std::string name_;
+  std::string folder_;
+  std::string hostname_;
+  std::string bridge_namespace_;
+  std::string pc_namespace_;
+  std::vector<std::string> namespaces_;
+  std::vector<pid_t> device_pids_;
+  std::vector<std::string> device_logs_;
+  int lans_ = 0;
+};
+
+// A bed name that no other bed running on this machine has.
+std::string UniqueName(const std::string& stem);
+
+}  // namespace lanbed

@@ -1,0 +1,34 @@
+// Running the commands a test bed is made of, with their output kept and their time bounded.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace lanbed {
+
+struct CommandResult {
+  int exit_code = -1;  // 128 + signal when the command was killed
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] (searched along PATH) to its end, at most `limit`; then it is killed.
+CommandResult Run(const std::vector<std::string>& argv,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Runs and throws std::runtime_error with the command and its error output unless it exits 0.
+void RunOrThrow(const std::vector<std::string>& argv);
+
+// Starts argv in the background with standard output and error sent to `log_path`.
+pid_t Start(const std::vector<std::string>& argv, const std::string& log_path);
+// Ends a process this program started: SIGTERM, then SIGKILL after `grace`, and reaps it.
+void Stop(pid_t pid, std::chrono::milliseconds grace = std::chrono::milliseconds(500));
+bool IsRunning(pid_t pid);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
+// The folder this program was started from: the other native programs live beside it.
+std::string ProgramFolder();
+
+}  // namespace lanbed

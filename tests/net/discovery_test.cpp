@@ -1,0 +1,169 @@
+// Discovery end to end: quenbyctl against emulated devices on namespace LANs.
+#include <set>
+#include <sstream>
+
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+std::set<std::string> Names(const json& devices) {
+  std::set<std::string> names;
+  for (const json& device : devices) names.insert(device["name"].get<std::string>());
+  return names;
+}
+
+// Discover requests in a device's log of received datagrams (one hex line each).
+int DiscoverRequestsIn(const std::string& log) {
+  std::istringstream lines(log);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.rfind("01", 0) == 0;
+  return count;
+}
+
+TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
+  lanbed::LanBed bed(Bed("twolans", 2, {PcInterface(0), PcInterface(1)},
+                         {Device(0, 10, "A"), Device(0, 11, "B", {{"discovery", {"extended"}}}),
+                          Device(1, 20, "C", {{"gateway", ""}})}));
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(InterfacesByName(devices), (std::map<std::string, std::string>{
+                                           {"A", "10.77.1.2"}, {"B", "10.77.1.2"},
+                                           {"C", "10.77.2.2"}}));
+  for (const json& device : devices) {
+    const bool first_lan = device["local_ip"] == "10.77.1.2";
+    EXPECT_EQ(device["iface"], first_lan ? 0 : 1);
+  }
+  const json& c = devices[2];
+  EXPECT_EQ(c["name"], "C");
+  EXPECT_EQ(c["ip"], "10.77.2.20");
+  EXPECT_EQ(c["netmask"], "255.255.255.0");
+  EXPECT_EQ(c["gateway"], "");
+  EXPECT_EQ(c["device_id"], "00d0b8010114");
+}
+
+TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
+  // Both PC interfaces sit on the same LAN: the device hears four Discovers and answers each
+  // with two replies.
+  json interfaces = {PcInterface(0), {{"lan", 0}, {"addresses", {"10.77.1.3/24"}}}};
+  lanbed::LanBed bed(Bed("bothkinds", 1, interfaces,
+                         {Device(0, 10, "Twice", {{"discovery", {"plain", "extended"}},
+                                                  {"dhcp", true}})}));
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0]["iface"], 0);
+  EXPECT_EQ(devices[0]["dhcp"], true);
+  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 4);
+}
+
+TEST(Discovery, FiltersApplyToExtendedRepliesOnly) {
+  lanbed::LanBed bed(Bed(
+      "filters", 1, {PcInterface(0)},
+      {Device(0, 10, "plain"),
+       Device(0, 11, "ext33", {{"discovery", {"extended"}}}),
+       Device(0, 12, "ext53", {{"discovery", {"extended"}}, {"device_type", 5}}),
+       Device(0, 13, "ext34", {{"discovery", {"extended"}}, {"device_subtype", 4}})}));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {{}, {"plain", "ext33"}},
+      {{"--type", "0", "--subtype", "0"}, {"plain", "ext33", "ext53", "ext34"}},
+      {{"--type", "5"}, {"plain", "ext53"}},
+      {{"--type", "0"}, {"plain", "ext33", "ext53"}},
+      {{"--subtype", "4"}, {"plain", "ext34"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"discover"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(Names(DiscoverJson(bed, arguments)), c.expected)
+        << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(Discovery, NameLengthsAtTheLimits) {
+  const std::string longest(255, 'n');
+  lanbed::LanBed bed(Bed("names", 1, {PcInterface(0)},
+                         {Device(0, 10, ""), Device(0, 11, longest, {{"discovery", {"extended"}}}),
+                          Device(0, 12, std::string(256, 'x')),
+                          Device(0, 13, std::string(300, 'y'), {{"discovery", {"extended"}}})}));
+  const json devices = DiscoverJson(bed);
+  std::set<std::string> ips;
+  for (const json& device : devices) ips.insert(device["ip"]);
+  // A name too long for the device table makes the reply malformed: that device is not listed.
+  EXPECT_EQ(ips, (std::set<std::string>{"10.77.1.10", "10.77.1.11"}));
+  EXPECT_EQ(Names(devices), (std::set<std::string>{"", longest}));
+}
+
+TEST(Discovery, OnlyTheFirstEightHostAddressesAreUsed) {
+  // Eight addresses on the first LAN, the ninth alone on the second.
+  json first = {{"lan", 0}, {"addresses", json::array()}};
+  for (int host = 2; host <= 9; ++host)
+    first["addresses"].push_back("10.77.1." + std::to_string(host) + "/24");
+  json description =
+      Bed("nine", 2, {first, PcInterface(1)}, {Device(0, 50, "near"), Device(1, 50, "far")});
+  lanbed::LanBed bed(description);
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0]["name"], "near");
+  EXPECT_EQ(devices[0]["local_ip"], "10.77.1.2");
+  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 16);
+  EXPECT_EQ(bed.DeviceLog(1), "");
+}
+
+TEST(Discovery, ReplyModes) {
+  // Discovery listens on the receive sockets only: an answer sent back to the request's own
+  // source port reaches the send socket and is not seen.
+  lanbed::LanBed bed(Bed("modes", 1, {PcInterface(0)},
+                         {Device(0, 10, "group", {{"reply_to", "group"}}),
+                          Device(0, 11, "host", {{"reply_to", "host"}}),
+                          Device(0, 12, "source", {{"reply_to", "source"}})}));
+  EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"group", "host"}));
+}
+
+TEST(Discovery, AnotherGroupNeedsTheMembershipOnEachInterface) {
+  // 224.0.0.1 reaches every host whether it joined or not; another group proves the joins.
+  const json group = {{"group", "239.77.0.1"}};
+  lanbed::LanBed bed(Bed("group", 2, {PcInterface(0), PcInterface(1)},
+                         {Device(0, 10, "A", group), Device(1, 10, "B", group),
+                          Device(1, 11, "deaf")}));
+  const json devices = DiscoverJson(bed, {"--group", "239.77.0.1", "discover"});
+  EXPECT_EQ(InterfacesByName(devices),
+            (std::map<std::string, std::string>{{"A", "10.77.1.2"}, {"B", "10.77.2.2"}}));
+}
+
+TEST(Discovery, LateAndLostReplies) {
+  // A reply late within the listening time is taken; a device whose first reply is lost is
+  // found through the second Discover.
+  lanbed::LanBed bed(Bed("late", 1, {PcInterface(0)},
+                         {Device(0, 10, "late", {{"reply_delay_ms", 400}}),
+                          Device(0, 11, "lost", {{"drop_replies", 1}}),
+                          Device(0, 12, "silent", {{"drop_replies", 2}})}));
+  EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"late", "lost"}));
+}
+
+TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
+  // Each Discover is answered by `count` other datagrams and then the reply.
+  struct Case {
+    int count;
+    bool found;
+  };
+  for (const Case c : {Case{10, true}, Case{40, false}}) {
+    const json extra = {
+        {"extra_datagrams", {{{"hex", "01aabbccddeeff00000000"}, {"count", c.count}}}}};
+    lanbed::LanBed bed(Bed("crowded", 1, {PcInterface(0)}, {Device(0, 10, "crowded", extra)}));
+    EXPECT_EQ(DiscoverJson(bed).size(), c.found ? 1u : 0u) << c.count << " other datagrams";
+  }
+}
+
+TEST(Discovery, NothingFoundIsNoError) {
+  lanbed::LanBed bed(Bed("empty", 1, {PcInterface(0)}, json::array()));
+  const auto table = bed.RunInPc({Program("quenbyctl"), "discover"});
+  EXPECT_EQ(table.exit_code, 0);
+  EXPECT_EQ(table.out.substr(0, 4), "NAME");
+  EXPECT_EQ(DiscoverJson(bed), json::array());
+}
+
+}  // namespace
+}  // namespace quenby::test

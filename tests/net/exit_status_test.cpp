@@ -1,0 +1,75 @@
+// How the programs end on bad input: status 2 and a message that says what is wrong. Each runs
+// in a namespace of its own with no network, so nothing can be sent even by mistake.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testbed/lan_bed.h"
+
+namespace {
+
+lanbed::CommandResult RunIsolated(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"unshare", "--net"});
+  return lanbed::Run(argv);
+}
+
+std::string Program(const std::string& name) { return lanbed::ProgramFolder() + "/" + name; }
+
+TEST(ExitStatus, NasemuRefusesBadConfigNamingTheField) {
+  const std::string good =
+      R"("device_id": "00d0b8010001", "ip": "10.0.0.5", "netmask": "255.255.255.0", "name": "n")";
+  struct Case {
+    std::string config;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"not json", "not JSON"},
+      {"[1]", "JSON object"},
+      {R"({"ip": "10.0.0.5", "netmask": "255.255.255.0", "name": "n"})", "'device_id'"},
+      {"{" + good + R"(, "device_id": "00d0b80100")" + "}", "'device_id'"},
+      {R"({"device_id": "00d0b801000g", "ip": "10.0.0.5", "netmask": "255.0.0.0", "name": ""})",
+       "'device_id'"},
+      {R"({"device_id": "00d0b8010001", "ip": "10.0.0.256", "netmask": "255.0.0.0",
+           "name": ""})",
+       "'ip'"},
+      {"{" + good + R"(, "reply_to": "everyone"})", "'reply_to'"},
+      {"{" + good + R"(, "discovery": ["loud"]})", "'discovery'"},
+      {"{" + good + R"(, "reply_delay_ms": -1})", "'reply_delay_ms'"},
+      {"{" + good + R"(, "dhcp": "yes"})", "'dhcp'"},
+      {"{" + good + R"(, "extra_datagrams": [{"hex": "0g"}]})", "'extra_datagrams.hex'"},
+      {"{" + good + R"(, "replyto": "group"})", "'replyto': unknown field"},
+  };
+  const std::string path = ::testing::TempDir() + "nasemu-bad-config.json";
+  for (const Case& c : cases) {
+    lanbed::WriteFile(path, c.config);
+    const auto result = RunIsolated({Program("nasemu"), path});
+    EXPECT_EQ(result.exit_code, 2) << c.config;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.config << " gave: " << result.err;
+  }
+  const auto missing = RunIsolated({Program("nasemu"), path + ".missing"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+}
+
+TEST(ExitStatus, QuenbyctlUsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"discover", "--type", "256"},
+      {"discover", "--subtype", "x"},
+      {"--group", "224.0.0", "discover"},
+      {"discover", "--bogus"},
+  };
+  for (const auto& arguments : cases) {
+    std::vector<std::string> argv{Program("quenbyctl")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto result = RunIsolated(argv);
+    EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.err.rfind("quenbyctl: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+}
+
+}  // namespace
