@@ -45,11 +45,10 @@ int MeasureInside() {
     int answered = 0;
     for (int i = 0; i < kQueries; ++i) {
       const auto start = Clock::now();
-      const auto reply = RunTransaction(session, devices, profile, {ip, {}},
-                                        [&](const DeviceKey& key, RequestBuffer& out) {
-                                          return BuildLogin(out, session.client_id, key, "admin",
-                                                            "");
-                                        });
+      const auto reply = RunTransaction(
+          session, devices, profile, {ip, {}}, [&](const DeviceKey& key, RequestBuffer& out) {
+            return BuildLogin(out, session.client_id, key, "admin", "");
+          });
       const double took = MillisecondsSince(start);
       answered += reply.has_value();
       total += took;

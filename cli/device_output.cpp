@@ -9,7 +9,9 @@
 namespace quenby {
 namespace {
 
-bool DhcpOn(const DeviceRecord& device) { return device.dhcp == "1"; }
+bool DhcpOn(const DeviceRecord& device) {
+  return device.dhcp == "1";
+}
 
 std::string LocalIpOf(const DeviceRecord& device, const NetSession& session) {
   return device.iface >= 0 && device.iface < session.iface_count ? session.local_ip[device.iface]

@@ -23,8 +23,8 @@ int RunDiscover(const DiscoverOptions& options, const std::string& group) {
   }
   DeviceTable devices;
   DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
-  const std::string out = options.json ? DevicesAsJson(devices, session)
-                                       : DevicesAsTable(devices, session);
+  const std::string out =
+      options.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
   std::fputs(out.c_str(), stdout);
   StopNetwork(session);
   return 0;
@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Finds and manages the storage devices on the local network."};
   app.require_subcommand(1);
   std::string group(quenby::kGroupAddress);
-  app.add_option("--group", group, "multicast group of the device protocol")
-      ->check(CLI::ValidIPV4);
+  app.add_option("--group", group, "multicast group of the device protocol")->check(CLI::ValidIPV4);
 
   DiscoverOptions discover;
   CLI::App* discover_command =

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -62,15 +63,12 @@ std::vector<std::uint8_t> Hex(const std::string& field, const std::string& text)
   if (text.size() % 2 != 0) Fail(field, "hex text of odd length");
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    std::size_t used = 0;
-    unsigned long byte = 0;
-    try {
-      byte = std::stoul(text.substr(i, 2), &used, 16);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != 2) Fail(field, "not hex: \"" + text.substr(i, 2) + "\"");
-    bytes.push_back(static_cast<std::uint8_t>(byte));
+    const std::string pair = text.substr(i, 2);
+    // Two hex digits each: stoul alone would also take " 1", "+1" and "-1".
+    if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+        !std::isxdigit(static_cast<unsigned char>(pair[1])))
+      Fail(field, "not hex: \"" + pair + "\"");
+    bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
   }
   return bytes;
 }
@@ -132,9 +130,9 @@ void ReadLogin(const json& root, DeviceConfig& config) {
 void ReadAnswers(const json& root, DeviceConfig& config) {
   using quenby::SubCode;
   const std::pair<const char*, SubCode> fields[] = {
-      {"volumes", SubCode::QueryVolumes},      {"workgroup", SubCode::QueryWorkgroup},
-      {"codepage", SubCode::QueryCodepage},    {"ideok", SubCode::QueryIdeok},
-      {"sharename", SubCode::QuerySharename},  {"bt_firmware", SubCode::QueryBtFirmware},
+      {"volumes", SubCode::QueryVolumes},     {"workgroup", SubCode::QueryWorkgroup},
+      {"codepage", SubCode::QueryCodepage},   {"ideok", SubCode::QueryIdeok},
+      {"sharename", SubCode::QuerySharename}, {"bt_firmware", SubCode::QueryBtFirmware},
       {"domain", SubCode::QueryDomain},
   };
   for (const auto& [field, subcode] : fields)
@@ -152,12 +150,29 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");
 
-  static const char* const kKnownFields[] = {
-      "device_id",   "ip",         "netmask",      "gateway",         "dhcp",
-      "name",        "discovery",  "device_type",  "device_subtype",  "reply_to",
-      "group",       "reply_delay_ms", "drop_replies", "extra_datagrams", "log",
-      "login",       "volumes",    "workgroup",    "codepage",        "ideok",
-      "sharename",   "bt_firmware", "domain"};
+  static const char* const kKnownFields[] = {"device_id",
+                                             "ip",
+                                             "netmask",
+                                             "gateway",
+                                             "dhcp",
+                                             "name",
+                                             "discovery",
+                                             "device_type",
+                                             "device_subtype",
+                                             "reply_to",
+                                             "group",
+                                             "reply_delay_ms",
+                                             "drop_replies",
+                                             "extra_datagrams",
+                                             "log",
+                                             "login",
+                                             "volumes",
+                                             "workgroup",
+                                             "codepage",
+                                             "ideok",
+                                             "sharename",
+                                             "bt_firmware",
+                                             "domain"};
   for (const auto& [field, value] : root.items())
     if (std::find(std::begin(kKnownFields), std::end(kKnownFields), field) ==
         std::end(kKnownFields))

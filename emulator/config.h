@@ -52,7 +52,7 @@ struct DeviceConfig {
   ReplyTo reply_to = ReplyTo::Group;
   std::string group = std::string(quenby::kGroupAddress);
   int reply_delay_ms = 0;
-  int drop_replies = 0;  // this many of the first replies are not sent
+  int drop_replies = 0;                        // this many of the first replies are not sent
   std::vector<ExtraDatagram> extra_datagrams;  // sent before every reply
   std::string log_path;                        // every datagram received, as hex
 

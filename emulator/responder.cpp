@@ -25,7 +25,8 @@ std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
 }
 
 void PutU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void PutText(Bytes& bytes, std::size_t offset, const std::string& text, std::size_t width) {
@@ -69,8 +70,8 @@ Bytes Responder::ReplyHeader(MessageKind kind, std::span<const std::uint8_t> req
 }
 
 Bytes Responder::DiscoveryReply(std::span<const std::uint8_t> request, bool extended) const {
-  Bytes reply = ReplyHeader(extended ? MessageKind::DiscoverReplyEx : MessageKind::DiscoverReply,
-                            request);
+  Bytes reply =
+      ReplyHeader(extended ? MessageKind::DiscoverReplyEx : MessageKind::DiscoverReply, request);
   const std::size_t name_offset = extended ? 72 : 60;
   reply.resize(name_offset, 0);
   reply[21] = config_.dhcp ? '1' : '0';

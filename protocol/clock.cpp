@@ -7,9 +7,7 @@ namespace {
 
 class RealClock final : public Clock {
  public:
-  void Pause(std::chrono::milliseconds duration) override {
-    std::this_thread::sleep_for(duration);
-  }
+  void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
   std::time_t NowSeconds() override { return std::time(nullptr); }
 };
 

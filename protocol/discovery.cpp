@@ -42,8 +42,7 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
   for (int i = 0; i < session.iface_count; ++i) {
     sockets.SetMulticastInterface(session.send_socket[i], session.local_ip[i]);
     for (int send = 0; send < 2; ++send) {
-      sockets.SendTo(session.send_socket[i], std::span(request.data(), length),
-                     session.group_addr);
+      sockets.SendTo(session.send_socket[i], std::span(request.data(), length), session.group_addr);
       clock.Pause(kDiscoverySendPause);
     }
     for (int poll = 0; poll < kDiscoveryPolls;) {

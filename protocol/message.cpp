@@ -115,7 +115,9 @@ std::size_t BuildSet(RequestBuffer& out, const ClientId& client, const DeviceKey
   return kSetValueOffset + value.size();
 }
 
-MessageKind KindOf(const Datagram& reply) { return static_cast<MessageKind>(reply.At(0)); }
+MessageKind KindOf(const Datagram& reply) {
+  return static_cast<MessageKind>(reply.At(0));
+}
 
 bool CheckEcho(const Datagram& reply, const ClientId& client) {
   if (reply.length < kClientIdOffset + kEchoLength) return false;

@@ -11,8 +11,7 @@ ClientId MakeClientId(unsigned seed) {
   return id;
 }
 
-bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock,
-                  std::string_view group) {
+bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::string_view group) {
   if (!sockets.Startup()) return false;
   session = NetSession{};
   session.sockets = &sockets;

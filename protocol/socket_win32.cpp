@@ -19,7 +19,9 @@ void SetOption(SOCKET socket, int level, int name, const T& value) {
   setsockopt(socket, level, name, reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-SOCKET AsSocket(SocketHandle handle) { return static_cast<SOCKET>(handle); }
+SOCKET AsSocket(SocketHandle handle) {
+  return static_cast<SOCKET>(handle);
+}
 
 class WinSockets final : public SocketLayer {
  public:

@@ -63,8 +63,7 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   const std::size_t length = build(device->key, request);
   if (length == 0) return std::nullopt;
   sockets.SetMulticastInterface(session.send_socket[iface], session.local_ip[iface]);
-  sockets.SendTo(session.send_socket[iface], std::span(request.data(), length),
-                 session.group_addr);
+  sockets.SendTo(session.send_socket[iface], std::span(request.data(), length), session.group_addr);
 
   const std::string_view target =
       profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;

@@ -47,13 +47,17 @@ LanBed::LanBed(const json& description) {
   }
 }
 
-LanBed::~LanBed() { Down(); }
+LanBed::~LanBed() {
+  Down();
+}
 
 std::string LanBed::device_namespace(std::size_t index) const {
   return "qb-" + name_ + "-d" + std::to_string(index);
 }
 
-std::string LanBed::DeviceLog(std::size_t index) const { return ReadFile(device_logs_.at(index)); }
+std::string LanBed::DeviceLog(std::size_t index) const {
+  return ReadFile(device_logs_.at(index));
+}
 
 void LanBed::AddNamespace(const std::string& name) {
   RunOrThrow({kIp, "netns", "add", name});
@@ -128,8 +132,8 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
   AddLink("d" + std::to_string(index), lan, ns, "eth0");
   const std::string ip = config.at("ip").get<std::string>();
   const std::string netmask = config.at("netmask").get<std::string>();
-  RunOrThrow({kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(PrefixOf(netmask)), "dev",
-              "eth0"});
+  RunOrThrow(
+      {kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(PrefixOf(netmask)), "dev", "eth0"});
   RunOrThrow({kIp, "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
 
   const std::string stem = folder_ + "/device" + std::to_string(index);
@@ -146,8 +150,8 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
   while (ReadFile(output).find("listening") == std::string::npos) {
     if (!IsRunning(pid)) {
       device_pids_.back() = 0;
-      throw std::runtime_error("device " + std::to_string(index) + " did not start: " +
-                               ReadFile(output));
+      throw std::runtime_error("device " + std::to_string(index) +
+                               " did not start: " + ReadFile(output));
     }
     if (std::chrono::steady_clock::now() > deadline)
       throw std::runtime_error("device " + std::to_string(index) + " did not start in time");
@@ -157,8 +161,9 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
 
 std::vector<std::string> LanBed::PcCommand(const std::vector<std::string>& argv) const {
   // A namespace of its own for the host name, set before the command starts.
-  std::vector<std::string> command{kIp,     "netns", "exec", pc_namespace_, "unshare", "--uts",
-                                   "sh",    "-c",    "hostname \"$0\" && exec \"$@\"",
+  std::vector<std::string> command{kIp,           "netns",   "exec",
+                                   pc_namespace_, "unshare", "--uts",
+                                   "sh",          "-c",      "hostname \"$0\" && exec \"$@\"",
                                    hostname_};
   command.insert(command.end(), argv.begin(), argv.end());
   return command;

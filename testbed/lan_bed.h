@@ -14,10 +14,10 @@
 // the bed's folder.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "testbed/process.h"

@@ -111,7 +111,9 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& log_path) {
   return Spawn(argv, log_path, log_path);
 }
 
-bool IsRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+bool IsRunning(pid_t pid) {
+  return waitpid(pid, nullptr, WNOHANG) == 0;
+}
 
 void Stop(pid_t pid, std::chrono::milliseconds grace) {
   if (pid <= 0) return;

@@ -1,9 +1,9 @@
 // Running the commands a test bed is made of, with their output kept and their time bounded.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace lanbed {

@@ -27,9 +27,9 @@ TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
                           Device(1, 20, "C", {{"gateway", ""}})}));
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 3u);
-  EXPECT_EQ(InterfacesByName(devices), (std::map<std::string, std::string>{
-                                           {"A", "10.77.1.2"}, {"B", "10.77.1.2"},
-                                           {"C", "10.77.2.2"}}));
+  EXPECT_EQ(InterfacesByName(devices),
+            (std::map<std::string, std::string>{
+                {"A", "10.77.1.2"}, {"B", "10.77.1.2"}, {"C", "10.77.2.2"}}));
   for (const json& device : devices) {
     const bool first_lan = device["local_ip"] == "10.77.1.2";
     EXPECT_EQ(device["iface"], first_lan ? 0 : 1);
@@ -46,9 +46,9 @@ TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
   // Both PC interfaces sit on the same LAN: the device hears four Discovers and answers each
   // with two replies.
   json interfaces = {PcInterface(0), {{"lan", 0}, {"addresses", {"10.77.1.3/24"}}}};
-  lanbed::LanBed bed(Bed("bothkinds", 1, interfaces,
-                         {Device(0, 10, "Twice", {{"discovery", {"plain", "extended"}},
-                                                  {"dhcp", true}})}));
+  lanbed::LanBed bed(
+      Bed("bothkinds", 1, interfaces,
+          {Device(0, 10, "Twice", {{"discovery", {"plain", "extended"}}, {"dhcp", true}})}));
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0]["iface"], 0);
@@ -57,12 +57,11 @@ TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
 }
 
 TEST(Discovery, FiltersApplyToExtendedRepliesOnly) {
-  lanbed::LanBed bed(Bed(
-      "filters", 1, {PcInterface(0)},
-      {Device(0, 10, "plain"),
-       Device(0, 11, "ext33", {{"discovery", {"extended"}}}),
-       Device(0, 12, "ext53", {{"discovery", {"extended"}}, {"device_type", 5}}),
-       Device(0, 13, "ext34", {{"discovery", {"extended"}}, {"device_subtype", 4}})}));
+  lanbed::LanBed bed(
+      Bed("filters", 1, {PcInterface(0)},
+          {Device(0, 10, "plain"), Device(0, 11, "ext33", {{"discovery", {"extended"}}}),
+           Device(0, 12, "ext53", {{"discovery", {"extended"}}, {"device_type", 5}}),
+           Device(0, 13, "ext34", {{"discovery", {"extended"}}, {"device_subtype", 4}})}));
   struct Case {
     std::vector<std::string> arguments;
     std::set<std::string> expected;
@@ -125,9 +124,9 @@ TEST(Discovery, ReplyModes) {
 TEST(Discovery, AnotherGroupNeedsTheMembershipOnEachInterface) {
   // 224.0.0.1 reaches every host whether it joined or not; another group proves the joins.
   const json group = {{"group", "239.77.0.1"}};
-  lanbed::LanBed bed(Bed("group", 2, {PcInterface(0), PcInterface(1)},
-                         {Device(0, 10, "A", group), Device(1, 10, "B", group),
-                          Device(1, 11, "deaf")}));
+  lanbed::LanBed bed(
+      Bed("group", 2, {PcInterface(0), PcInterface(1)},
+          {Device(0, 10, "A", group), Device(1, 10, "B", group), Device(1, 11, "deaf")}));
   const json devices = DiscoverJson(bed, {"--group", "239.77.0.1", "discover"});
   EXPECT_EQ(InterfacesByName(devices),
             (std::map<std::string, std::string>{{"A", "10.77.1.2"}, {"B", "10.77.2.2"}}));

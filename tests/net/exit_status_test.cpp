@@ -15,7 +15,9 @@ lanbed::CommandResult RunIsolated(std::vector<std::string> argv) {
   return lanbed::Run(argv);
 }
 
-std::string Program(const std::string& name) { return lanbed::ProgramFolder() + "/" + name; }
+std::string Program(const std::string& name) {
+  return lanbed::ProgramFolder() + "/" + name;
+}
 
 TEST(ExitStatus, NasemuRefusesBadConfigNamingTheField) {
   const std::string good =

@@ -41,7 +41,9 @@ inline json Bed(const std::string& stem, int lans, json interfaces, json devices
           {"devices", devices}};
 }
 
-inline std::string Program(const std::string& name) { return lanbed::ProgramFolder() + "/" + name; }
+inline std::string Program(const std::string& name) {
+  return lanbed::ProgramFolder() + "/" + name;
+}
 
 // quenbyctl discover --json on the bed's PC; fails the test unless it exits 0 with JSON.
 inline json DiscoverJson(const lanbed::LanBed& bed, std::vector<std::string> arguments = {}) {

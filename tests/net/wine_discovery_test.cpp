@@ -27,9 +27,9 @@ TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
   ASSERT_EQ(native.size(), 3u);
 
   // The wineserver starts inside the PC namespace, so the program's sockets are made there.
-  const auto result = bed.RunInPc({"env", std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all",
-                                   "wine", lanbed::ProgramFolder() + "/../win32/quenbyctl.exe",
-                                   "discover", "--json"});
+  const auto result =
+      bed.RunInPc({"env", std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all", "wine",
+                   lanbed::ProgramFolder() + "/../win32/quenbyctl.exe", "discover", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const json windows = json::parse(result.out, nullptr, false);
   ASSERT_FALSE(windows.is_discarded()) << result.out;
