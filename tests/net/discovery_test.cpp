@@ -42,6 +42,20 @@ TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
   EXPECT_EQ(c["device_id"], "00d0b8010114");
 }
 
+TEST(Discovery, HostNameOrderSetsInterfaceOrder) {
+  // The host name's addresses, in the resolver's order, are the interfaces 0, 1, ...
+  json description = Bed("order", 2, {PcInterface(0), PcInterface(1)},
+                         {Device(0, 10, "first-lan"), Device(1, 10, "second-lan")});
+  description["pc"]["host_addresses"] = {"10.77.2.2", "10.77.1.2"};
+  lanbed::LanBed bed(description);
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0]["name"], "second-lan");
+  EXPECT_EQ(devices[0]["iface"], 0);
+  EXPECT_EQ(devices[1]["name"], "first-lan");
+  EXPECT_EQ(devices[1]["iface"], 1);
+}
+
 TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
   // Both PC interfaces sit on the same LAN: the device hears four Discovers and answers each
   // with two replies.
