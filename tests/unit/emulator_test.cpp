@@ -1,0 +1,327 @@
+// The emulated device's config and what it answers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "emulator/config.h"
+#include "emulator/responder.h"
+#include "tests/unit/reply_bytes.h"
+
+namespace nasemu {
+namespace {
+
+using nlohmann::json;
+using quenby::testing::Bytes;
+using quenby::testing::FromHex;
+using quenby::testing::ToHex;
+
+const json kMinimal = {{"device_id", "0014fd2a3b4c"},
+                       {"ip", "10.0.0.5"},
+                       {"netmask", "255.0.0.0"},
+                       {"name", "Archive"}};
+
+json With(json config, const std::string& field, json value) {
+  config[field] = std::move(value);
+  return config;
+}
+json Without(json config, const std::string& field) {
+  config.erase(field);
+  return config;
+}
+
+std::string ErrorOf(const std::string& text) {
+  try {
+    ParseConfig(text);
+  } catch (const ConfigError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+::testing::AssertionResult Mentions(const std::string& message, const std::string& words) {
+  if (message.find(words) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << message << "\" does not mention " << words;
+}
+
+TEST(EmulatorConfig, ErrorsNameTheField) {
+  const std::pair<json, std::string> cases[] = {
+      {Without(kMinimal, "device_id"), "device_id"},
+      {With(kMinimal, "device_id", "0014fd"), "device_id"},
+      {With(kMinimal, "device_id", "zz14fd2a3b4c"), "device_id"},
+      {With(kMinimal, "device_id", "-1-1-1-1-1-1"), "device_id"},
+      {With(kMinimal, "device_id", " 1 1 1 1 1 1"), "device_id"},
+      {With(kMinimal, "device_id", 12), "device_id"},
+      {With(kMinimal, "ip", "10.0.0.256"), "ip"},
+      {With(kMinimal, "ip", ""), "ip"},
+      {Without(kMinimal, "netmask"), "netmask"},
+      {With(kMinimal, "gateway", "router"), "gateway"},
+      {With(kMinimal, "dhcp", "yes"), "dhcp"},
+      {Without(kMinimal, "name"), "name"},
+      {With(kMinimal, "name", 5), "name"},
+      {With(kMinimal, "discovery", json::array()), "discovery"},
+      {With(kMinimal, "discovery", {"plain", "both"}), "discovery"},
+      {With(kMinimal, "discovery", "plain"), "discovery"},
+      {With(kMinimal, "device_type", 256), "device_type"},
+      {With(kMinimal, "device_subtype", -1), "device_subtype"},
+      {With(kMinimal, "device_type", "3"), "device_type"},
+      {With(kMinimal, "reply_to", "broadcast"), "reply_to"},
+      {With(kMinimal, "group", "all-devices"), "group"},
+      {With(kMinimal, "reply_delay_ms", 1.5), "reply_delay_ms"},
+      {With(kMinimal, "drop_replies", -1), "drop_replies"},
+      {With(kMinimal, "extra_datagrams", json::object()), "extra_datagrams"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "0"}}}), "hex"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04zz"}}}), "hex"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04aa"}, {"echo", true}}}), "echo"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04"}, {"count", 10001}}}), "count"},
+      {With(kMinimal, "login", "admin"), "login"},
+      {With(kMinimal, "login", {{"result", 256}}), "result"},
+      {With(kMinimal, "login", {{"user", 1}}), "user"},
+      {With(kMinimal, "volumes", 3), "volumes"},
+      {With(kMinimal, "colour", "blue"), "colour"},
+  };
+  for (const auto& [config, field] : cases) {
+    SCOPED_TRACE(config.dump());
+    EXPECT_TRUE(Mentions(ErrorOf(config.dump()), field + "'"));
+  }
+  EXPECT_TRUE(Mentions(ErrorOf("{\"ip\": "), "not JSON"));
+  EXPECT_TRUE(Mentions(ErrorOf("[]"), "JSON object"));
+}
+
+TEST(EmulatorConfig, ReadsEveryField) {
+  const DeviceConfig config = ParseConfig(R"({
+    "device_id": "0014FD2a3b4c", "ip": "10.0.0.5", "netmask": "255.0.0.0",
+    "gateway": "10.0.0.1", "dhcp": true, "name": "Archive",
+    "discovery": ["extended"], "device_type": 4, "device_subtype": 5,
+    "reply_to": "source", "group": "239.1.2.3", "reply_delay_ms": 20, "drop_replies": 2,
+    "extra_datagrams": [{"hex": "0400000000000000000000", "echo": true, "count": 3}],
+    "log": "/tmp/device.log",
+    "login": {"user": "root", "password": "pw", "result": 7},
+    "volumes": "HDD_1:HDD_a", "workgroup": "HOME", "domain": ""
+  })");
+  EXPECT_EQ(ToHex(config.device_id), "0014fd2a3b4c");
+  EXPECT_EQ(config.gateway, "10.0.0.1");
+  EXPECT_TRUE(config.dhcp);
+  EXPECT_FALSE(config.plain_reply);
+  EXPECT_TRUE(config.extended_reply);
+  EXPECT_EQ(config.device_type, 4);
+  EXPECT_EQ(config.device_subtype, 5);
+  EXPECT_EQ(config.reply_to, ReplyTo::Source);
+  EXPECT_EQ(config.group, "239.1.2.3");
+  EXPECT_EQ(config.reply_delay_ms, 20);
+  EXPECT_EQ(config.drop_replies, 2);
+  ASSERT_EQ(config.extra_datagrams.size(), 1u);
+  EXPECT_EQ(config.extra_datagrams[0].bytes.size(), 11u);
+  EXPECT_TRUE(config.extra_datagrams[0].echo);
+  EXPECT_EQ(config.extra_datagrams[0].count, 3);
+  EXPECT_EQ(config.log_path, "/tmp/device.log");
+  EXPECT_EQ(config.login.user, "root");
+  EXPECT_EQ(config.login.result, 7);
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryVolumes), "HDD_1:HDD_a");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryDomain), "");
+  EXPECT_EQ(config.answers.count(quenby::SubCode::QueryCodepage), 0u);
+}
+
+TEST(EmulatorConfig, Defaults) {
+  const DeviceConfig config = ParseConfig(kMinimal.dump());
+  EXPECT_TRUE(config.plain_reply);
+  EXPECT_FALSE(config.extended_reply);
+  EXPECT_EQ(config.reply_to, ReplyTo::Group);
+  EXPECT_EQ(config.group, "224.0.0.1");
+  EXPECT_EQ(config.gateway, "");
+  EXPECT_EQ(config.login.user, "admin");
+  EXPECT_EQ(config.login.password, "");
+}
+
+// A device built from the minimal config plus `extra` fields, and requests from one utility.
+class ResponderTest : public ::testing::Test {
+ protected:
+  static Responder Device(const json& extra = json::object()) {
+    json config = kMinimal;
+    config.update(extra);
+    return Responder(ParseConfig(config.dump()));
+  }
+  Bytes Sent(std::size_t length) const { return {request.begin(), request.begin() + length}; }
+  Bytes Discover() { return Sent(quenby::BuildDiscover(request, client)); }
+  Bytes Query(const quenby::DeviceKey& to, quenby::SubCode subcode) {
+    return Sent(quenby::BuildQuery(request, client, to, subcode));
+  }
+  Bytes Login(const quenby::DeviceKey& to, std::string_view user, std::string_view password) {
+    return Sent(quenby::BuildLogin(request, client, to, user, password));
+  }
+
+  quenby::ClientId client{0x5a, 0x17, 0xc3, 0x08, 0x9e, 0x41, 0, 0, 0, 0};
+  quenby::RequestBuffer request{};
+  const Endpoint from{"10.0.0.9", 40000};
+  const quenby::DeviceKey own_key{{0x00, 0x14, 0xfd, 0x2a, 0x3b, 0x4c}, {10, 0, 0, 5}};
+};
+
+TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
+  using quenby::MessageKind;
+  struct Case {
+    json extra;
+    std::vector<MessageKind> kinds;
+    char dhcp;
+  };
+  const Case cases[] = {
+      {json::object(), {MessageKind::DiscoverReply}, '0'},
+      {{{"discovery", {"extended"}}, {"dhcp", true}}, {MessageKind::DiscoverReplyEx}, '1'},
+      {{{"discovery", {"plain", "extended"}}, {"dhcp", true}},
+       {MessageKind::DiscoverReply, MessageKind::DiscoverReplyEx},
+       '1'},
+  };
+  for (const auto& [extra, kinds, dhcp] : cases) {
+    SCOPED_TRACE(extra.dump());
+    json config = {{"gateway", "10.0.0.1"}, {"device_type", 4}, {"device_subtype", 5}};
+    config.update(extra);
+    Responder device = Device(config);
+    const auto out = device.Handle(Discover(), from);
+    ASSERT_EQ(out.size(), kinds.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const quenby::Datagram datagram = quenby::testing::AsDatagram(out[i].bytes);
+      EXPECT_EQ(quenby::KindOf(datagram), kinds[i]);
+      EXPECT_EQ(ToHex(std::span(out[i].bytes).subspan(1, 10)), ToHex(client));
+      const auto read = quenby::ReadDiscoveryReply(datagram);
+      ASSERT_TRUE(read);
+      EXPECT_EQ(read->name, "Archive");
+      EXPECT_EQ(read->ip, "10.0.0.5");
+      EXPECT_EQ(read->netmask, "255.0.0.0");
+      EXPECT_EQ(read->gateway, "10.0.0.1");
+      EXPECT_EQ(read->dhcp, dhcp);
+      EXPECT_EQ(read->key, own_key);
+      if (kinds[i] == MessageKind::DiscoverReplyEx) {
+        EXPECT_EQ(read->device_type, 4);
+        EXPECT_EQ(read->device_subtype, 5);
+      }
+    }
+  }
+}
+
+TEST_F(ResponderTest, AnswersOnlyRequestsCarryingItsKey) {
+  Responder device = Device({{"volumes", "HDD_1"}});
+  quenby::DeviceKey other_id = own_key;
+  other_id.device_id[5] ^= 1;
+  quenby::DeviceKey other_addr = own_key;
+  other_addr.addr[3] = 6;
+  Bytes truncated = Query(own_key, quenby::SubCode::QueryVolumes);
+  truncated.resize(21);
+  Bytes reply_kind = Query(own_key, quenby::SubCode::QueryVolumes);
+  reply_kind[0] = 4;
+
+  const std::pair<std::string, Bytes> unanswered[] = {
+      {"another device id", Query(other_id, quenby::SubCode::QueryVolumes)},
+      {"another address", Query(other_addr, quenby::SubCode::QueryVolumes)},
+      {"cut before the sub-code", truncated},
+      {"a reply, not a request", reply_kind},
+      {"a Discover cut short", FromHex("015a17c3089e41000000")},
+      {"a query nobody configured", Query(own_key, quenby::SubCode::QueryCodepage)},
+  };
+  for (const auto& [name, bytes] : unanswered) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(device.Handle(bytes, from).empty());
+  }
+  EXPECT_EQ(device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).size(), 1u);
+}
+
+TEST_F(ResponderTest, QueryAndSetReplies) {
+  Responder device = Device({{"volumes", "HDD_1:HDD_a"}});
+  const auto volumes = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  ASSERT_EQ(volumes.size(), 1u);
+  const quenby::Datagram reply = quenby::testing::AsDatagram(volumes[0].bytes);
+  EXPECT_EQ(quenby::KindOf(reply), quenby::MessageKind::QueryReply);
+  EXPECT_TRUE(quenby::CheckEcho(reply, client));
+  EXPECT_EQ(quenby::ReplyAddressText(reply), "10.0.0.5");
+  EXPECT_EQ(quenby::ReplyValueText(reply), "HDD_1:HDD_a");
+
+  const std::size_t length = quenby::BuildSet(
+      request, client, own_key, quenby::SubCode::SetWorkgroup, "255.0.0.0", "", "HOME");
+  const auto set = device.Handle(Sent(length), from);
+  ASSERT_EQ(set.size(), 1u);
+  const quenby::Datagram ack = quenby::testing::AsDatagram(set[0].bytes);
+  EXPECT_EQ(quenby::KindOf(ack), quenby::MessageKind::SetReply);
+  EXPECT_TRUE(quenby::CheckEcho(ack, client));
+  EXPECT_EQ(quenby::ReplyAddressText(ack), "10.0.0.5");
+}
+
+TEST_F(ResponderTest, LoginResult) {
+  struct Case {
+    std::string name;
+    json login;
+    std::string user, password;
+    std::uint8_t result;
+  };
+  const Case cases[] = {
+      {"default admin, empty password", json::object(), "admin", "", 1},
+      {"matching user and password", {{"user", "root"}, {"password", "pw"}}, "root", "pw", 1},
+      {"wrong password", {{"password", "pw"}}, "admin", "pW", 0},
+      {"user compared exactly", json::object(), "Admin", "", 0},
+      {"password longer than configured", {{"password", "pw"}}, "admin", "pw2", 0},
+      {"configured result", {{"result", 5}}, "admin", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Responder device = Device({{"login", c.login}});
+    const auto out = device.Handle(Login(own_key, c.user, c.password), from);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].bytes.size(), 29u);
+    EXPECT_EQ(out[0].bytes[0], 4);
+    EXPECT_EQ(out[0].bytes[28], c.result);
+  }
+  // A login without the separator is refused.
+  Bytes no_separator = Login(own_key, "admin", "");
+  no_separator[33] = 0;
+  EXPECT_EQ(Device().Handle(no_separator, from).at(0).bytes.at(28), 0);
+}
+
+TEST_F(ResponderTest, ReplyDestinations) {
+  struct Case {
+    json config;
+    Endpoint to;
+    bool multicast;
+  };
+  const Case cases[] = {
+      {json::object(), {"224.0.0.1", 13579}, true},
+      {{{"group", "239.1.2.3"}}, {"239.1.2.3", 13579}, true},
+      {{{"reply_to", "host"}}, {"10.0.0.9", 13579}, false},
+      {{{"reply_to", "source"}}, {"10.0.0.9", 40000}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config.dump());
+    Responder device = Device(c.config);
+    for (const Outgoing& out : device.Handle(Discover(), from)) {
+      EXPECT_EQ(out.to.address, c.to.address);
+      EXPECT_EQ(out.to.port, c.to.port);
+      EXPECT_EQ(out.multicast, c.multicast);
+    }
+  }
+}
+
+TEST_F(ResponderTest, DropsTheFirstReplies) {
+  Responder device = Device({{"discovery", {"plain", "extended"}}, {"drop_replies", 3}});
+  EXPECT_EQ(device.Handle(Discover(), from).size(), 0u);
+  const auto second = device.Handle(Discover(), from);
+  ASSERT_EQ(second.size(), 1u);  // the third reply dropped was the second one's plain reply
+  EXPECT_EQ(second[0].bytes[0], 7);
+  EXPECT_EQ(device.Handle(Discover(), from).size(), 2u);
+}
+
+TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
+  Responder device = Device(
+      {{"volumes", "HDD_1"},
+       {"extra_datagrams",
+        {{{"hex", "0400000000000000000000ff"}, {"echo", true}, {"count", 2}}, {{"hex", "09"}}}}});
+  const auto out = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(ToHex(out[0].bytes), "04" + ToHex(client) + "ff");
+  EXPECT_EQ(ToHex(out[1].bytes), ToHex(out[0].bytes));
+  EXPECT_EQ(ToHex(out[2].bytes), "09");
+  EXPECT_EQ(quenby::ReplyValueText(quenby::testing::AsDatagram(out[3].bytes)), "HDD_1");
+  for (const Outgoing& datagram : out) EXPECT_EQ(datagram.to.address, "224.0.0.1");
+
+  quenby::DeviceKey other = own_key;
+  other.device_id[0] = 0xff;
+  EXPECT_TRUE(device.Handle(Query(other, quenby::SubCode::QueryVolumes), from).empty());
+}
+
+}  // namespace
+}  // namespace nasemu
