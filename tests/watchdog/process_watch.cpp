@@ -78,7 +78,10 @@ std::optional<RevivdBuild> RevivdBuildFromArguments(int argc, char** argv) {
   RevivdBuild build;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
-    if (argument.starts_with("--revivd=")) build.program = argument.substr(9);
+    // Absolute, since the command may start in another working directory.
+    if (argument.starts_with("--revivd=")) {
+      build.program = std::filesystem::absolute(argument.substr(9)).string();
+    }
     if (argument.starts_with("--runner=")) build.runner.emplace_back(argument.substr(9));
   }
   if (build.program.empty()) return std::nullopt;
