@@ -59,6 +59,19 @@ bool Flag(const json& object, const std::string& field, bool fallback) {
   return value->get<bool>();
 }
 
+// Runs `read` on a nested object and names its fields as parent.field in errors.
+template <typename Read>
+void Nested(const std::string& parent, Read read) {
+  try {
+    read();
+  } catch (const ConfigError& error) {
+    const std::string text = error.what();
+    const std::string lead = "config field '";
+    if (text.rfind(lead, 0) != 0) throw;
+    throw ConfigError(lead + parent + "." + text.substr(lead.size()));
+  }
+}
+
 std::vector<std::uint8_t> Hex(const std::string& field, const std::string& text) {
   if (text.size() % 2 != 0) Fail(field, "hex text of odd length");
   std::vector<std::uint8_t> bytes;
@@ -109,11 +122,12 @@ void ReadExtras(const json& root, DeviceConfig& config) {
   for (const json& extra : *extras) {
     if (!extra.is_object()) Fail("extra_datagrams", "each entry must be an object");
     ExtraDatagram datagram;
-    datagram.bytes = Hex("extra_datagrams.hex", Text(extra, "hex", true));
-    datagram.echo = Flag(extra, "echo", false);
-    datagram.count = static_cast<int>(Number(extra, "count", 0, 10000, 1));
-    if (datagram.echo && datagram.bytes.size() < 11)
-      Fail("extra_datagrams.echo", "needs at least 11 bytes");
+    Nested("extra_datagrams", [&] {
+      datagram.bytes = Hex("hex", Text(extra, "hex", true));
+      datagram.echo = Flag(extra, "echo", false);
+      datagram.count = static_cast<int>(Number(extra, "count", 0, 10000, 1));
+      if (datagram.echo && datagram.bytes.size() < 11) Fail("echo", "needs at least 11 bytes");
+    });
     config.extra_datagrams.push_back(std::move(datagram));
   }
 }
@@ -122,9 +136,11 @@ void ReadLogin(const json& root, DeviceConfig& config) {
   const json* login = Find(root, "login");
   if (login == nullptr) return;
   if (!login->is_object()) Fail("login", "must be an object");
-  config.login.user = Text(*login, "user", false, config.login.user);
-  config.login.password = Text(*login, "password", false);
-  config.login.result = static_cast<std::uint8_t>(Number(*login, "result", 0, 255, 1));
+  Nested("login", [&] {
+    config.login.user = Text(*login, "user", false, config.login.user);
+    config.login.password = Text(*login, "password", false);
+    config.login.result = static_cast<std::uint8_t>(Number(*login, "result", 0, 255, 1));
+  });
 }
 
 void ReadAnswers(const json& root, DeviceConfig& config) {

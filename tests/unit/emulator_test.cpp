@@ -70,19 +70,21 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "reply_delay_ms", 1.5), "reply_delay_ms"},
       {With(kMinimal, "drop_replies", -1), "drop_replies"},
       {With(kMinimal, "extra_datagrams", json::object()), "extra_datagrams"},
-      {With(kMinimal, "extra_datagrams", {{{"hex", "0"}}}), "hex"},
-      {With(kMinimal, "extra_datagrams", {{{"hex", "04zz"}}}), "hex"},
-      {With(kMinimal, "extra_datagrams", {{{"hex", "04aa"}, {"echo", true}}}), "echo"},
-      {With(kMinimal, "extra_datagrams", {{{"hex", "04"}, {"count", 10001}}}), "count"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "0"}}}), "extra_datagrams.hex"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04zz"}}}), "extra_datagrams.hex"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04aa"}, {"echo", true}}}),
+       "extra_datagrams.echo"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04"}, {"count", 10001}}}),
+       "extra_datagrams.count"},
       {With(kMinimal, "login", "admin"), "login"},
-      {With(kMinimal, "login", {{"result", 256}}), "result"},
-      {With(kMinimal, "login", {{"user", 1}}), "user"},
+      {With(kMinimal, "login", {{"result", 256}}), "login.result"},
+      {With(kMinimal, "login", {{"user", 1}}), "login.user"},
       {With(kMinimal, "volumes", 3), "volumes"},
       {With(kMinimal, "colour", "blue"), "colour"},
   };
   for (const auto& [config, field] : cases) {
     SCOPED_TRACE(config.dump());
-    EXPECT_TRUE(Mentions(ErrorOf(config.dump()), field + "'"));
+    EXPECT_TRUE(Mentions(ErrorOf(config.dump()), "'" + field + "'"));
   }
   EXPECT_TRUE(Mentions(ErrorOf("{\"ip\": "), "not JSON"));
   EXPECT_TRUE(Mentions(ErrorOf("[]"), "JSON object"));
