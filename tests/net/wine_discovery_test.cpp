@@ -1,5 +1,4 @@
 // The Windows build finds what the native build finds, under Wine on the same LAN.
-#include <cstdlib>
 #include <set>
 
 #include "tests/net/net_fixture.h"
@@ -18,8 +17,8 @@ std::set<std::string> Rows(const json& devices) {
 }
 
 TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
-  const char* prefix = std::getenv("QUENBY_WINEPREFIX");
-  ASSERT_NE(prefix, nullptr) << "QUENBY_WINEPREFIX names the Wine prefix";
+  // The prefix tools/wine-prefix.sh makes, beside the programs' folder.
+  const std::string prefix = lanbed::ProgramFolder() + "/../wine/prefix";
   lanbed::LanBed bed(Bed("wine", 2, {PcInterface(0), PcInterface(1)},
                          {Device(0, 10, "A"), Device(0, 11, "B", {{"discovery", {"extended"}}}),
                           Device(1, 20, "C", {{"dhcp", true}})}));
@@ -28,13 +27,13 @@ TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
 
   // The wineserver starts inside the PC namespace, so the program's sockets are made there.
   const auto result =
-      bed.RunInPc({"env", std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all", "wine",
+      bed.RunInPc({"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all", "wine",
                    lanbed::ProgramFolder() + "/../win32/quenbyctl.exe", "discover", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const json windows = json::parse(result.out, nullptr, false);
   ASSERT_FALSE(windows.is_discarded()) << result.out;
   EXPECT_EQ(Rows(windows), Rows(native));
-  bed.RunInPc({"env", std::string("WINEPREFIX=") + prefix, "wineserver", "-k"});
+  bed.RunInPc({"env", "WINEPREFIX=" + prefix, "wineserver", "-k"});
 }
 
 }  // namespace
