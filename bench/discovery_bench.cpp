@@ -12,6 +12,7 @@
 #include "protocol/discovery.h"
 #include "protocol/transaction.h"
 #include "testbed/lan_bed.h"
+#include "testbed/lan_description.h"
 
 namespace {
 
@@ -63,26 +64,15 @@ int MeasureInside() {
   return 0;
 }
 
-json Bed(int interfaces, int devices_per_lan) {
+json BenchLan(int interfaces, int devices_per_lan) {
   json pc_interfaces = json::array(), devices = json::array();
   for (int lan = 0; lan < interfaces; ++lan) {
-    const std::string net = "10.78." + std::to_string(lan + 1) + ".";
-    pc_interfaces.push_back({{"lan", lan}, {"addresses", {net + "2/24"}}});
-    for (int d = 0; d < devices_per_lan; ++d) {
-      char id[13];
-      std::snprintf(id, sizeof id, "00d0b802%02x%02x", unsigned(lan & 0xFF), unsigned(d & 0xFF));
-      devices.push_back({{"lan", lan},
-                         {"nasemu",
-                          {{"device_id", id},
-                           {"name", "bench-" + std::to_string(lan) + "-" + std::to_string(d)},
-                           {"ip", net + std::to_string(10 + d)},
-                           {"netmask", "255.255.255.0"}}}});
-    }
+    pc_interfaces.push_back(lanbed::PcInterface(lan));
+    for (int d = 0; d < devices_per_lan; ++d)
+      devices.push_back(
+          lanbed::Device(lan, 10 + d, "bench-" + std::to_string(lan) + "-" + std::to_string(d)));
   }
-  return {{"name", lanbed::UniqueName("bench")},
-          {"lans", interfaces},
-          {"pc", {{"interfaces", pc_interfaces}}},
-          {"devices", devices}};
+  return lanbed::Bed("bench", interfaces, pc_interfaces, devices);
 }
 
 int Drive(const char* self) {
@@ -90,7 +80,7 @@ int Drive(const char* self) {
               "discovery ms", "per interface ms", "transaction ms", "worst ms");
   for (int interfaces : {1, 2}) {
     for (int devices : {0, 3, 32}) {
-      lanbed::LanBed bed(Bed(interfaces, devices));
+      lanbed::LanBed bed(BenchLan(interfaces, devices));
       const auto run = bed.RunInPc({self, "--inside"});
       const json figures = json::parse(run.out, nullptr, false);
       if (run.exit_code != 0 || figures.is_discarded()) {

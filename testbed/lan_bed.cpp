@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -31,7 +32,41 @@ void CheckName(const std::string& name) {
     throw std::runtime_error("bed name must be 1 to 40 of a-z, 0-9 and '-': " + name);
 }
 
+// Every namespace of a bed starts with this, so that leftovers can be found by name.
+std::string NamespacePrefix(const std::string& bed_name) {
+  return "qb-" + bed_name + "-";
+}
+
+std::string FolderOf(const std::string& bed_name) {
+  return (fs::temp_directory_path() / ("quenby-lanbed-" + bed_name)).string();
+}
+
+// Ends what still runs in the namespace (all of it started through a bed), then deletes the
+// namespace with its links and its /etc/netns files.
+void RemoveNamespace(const std::string& ns) {
+  std::istringstream pids(Run({kIp, "netns", "pids", ns}).out);
+  for (pid_t pid; pids >> pid;) kill(pid, SIGKILL);
+  Run({kIp, "netns", "del", ns});
+  std::error_code ignored;
+  fs::remove_all("/etc/netns/" + ns, ignored);
+}
+
 }  // namespace
+
+int RemoveLeftovers(const std::string& bed_name) {
+  const std::string prefix = NamespacePrefix(bed_name);
+  std::istringstream lines(Run({kIp, "netns", "list"}).out);
+  int removed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string ns = line.substr(0, line.find(' '));
+    if (ns.rfind(prefix, 0) != 0) continue;
+    RemoveNamespace(ns);
+    ++removed;
+  }
+  std::error_code ignored;
+  fs::remove_all(FolderOf(bed_name), ignored);
+  return removed;
+}
 
 std::string UniqueName(const std::string& stem) {
   static std::atomic<int> counter{0};
@@ -52,7 +87,7 @@ LanBed::~LanBed() {
 }
 
 std::string LanBed::device_namespace(std::size_t index) const {
-  return "qb-" + name_ + "-d" + std::to_string(index);
+  return NamespacePrefix(name_) + "d" + std::to_string(index);
 }
 
 std::string LanBed::DeviceLog(std::size_t index) const {
@@ -84,12 +119,12 @@ void LanBed::Build(const json& description) {
   const json& pc = description.at("pc");
   hostname_ = pc.value("hostname", "pc-" + name_).substr(0, 63);
 
-  folder_ = (fs::temp_directory_path() / ("quenby-lanbed-" + name_)).string();
+  folder_ = FolderOf(name_);
   fs::remove_all(folder_);
   fs::create_directories(folder_);
 
-  bridge_namespace_ = "qb-" + name_ + "-br";
-  pc_namespace_ = "qb-" + name_ + "-pc";
+  bridge_namespace_ = NamespacePrefix(name_) + "br";
+  pc_namespace_ = NamespacePrefix(name_) + "pc";
   AddNamespace(bridge_namespace_);
   for (int lan = 0; lan < lans_; ++lan) {
     const std::string bridge = "br" + std::to_string(lan);
@@ -179,19 +214,9 @@ void LanBed::Down() {
     Stop(pid);
     pid = 0;
   }
-  // Deleting the namespaces removes their links; the bridge namespace goes last.
-  for (auto ns = namespaces_.rbegin(); ns != namespaces_.rend(); ++ns) {
-    // Anything still running in one of our namespaces was started through this bed.
-    const CommandResult pids = Run({kIp, "netns", "pids", *ns});
-    std::istringstream list(pids.out);
-    for (pid_t pid; list >> pid;) kill(pid, SIGKILL);
-    Run({kIp, "netns", "del", *ns});
-  }
+  // The bridge namespace goes last.
+  for (auto ns = namespaces_.rbegin(); ns != namespaces_.rend(); ++ns) RemoveNamespace(*ns);
   namespaces_.clear();
-  if (!pc_namespace_.empty()) {
-    std::error_code ignored;
-    fs::remove_all("/etc/netns/" + pc_namespace_, ignored);
-  }
   if (!folder_.empty() && std::getenv("QUENBY_KEEP_BEDS") == nullptr) {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);

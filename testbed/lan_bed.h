@@ -68,6 +68,10 @@ class LanBed {
   int lans_ = 0;
 };
 
+// Removes what a bed of that name left behind (for instance after a crash): its namespaces,
+// what runs in them, its files. Returns the number of namespaces removed.
+int RemoveLeftovers(const std::string& bed_name);
+
 // A bed name that no other bed running on this machine has.
 std::string UniqueName(const std::string& stem);
 

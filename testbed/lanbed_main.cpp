@@ -4,10 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "testbed/lan_bed.h"
 
@@ -21,25 +19,6 @@ nlohmann::json ReadDescription(const std::string& path, const std::string& name)
   nlohmann::json description = nlohmann::json::parse(file);
   if (!name.empty()) description["name"] = name;
   return description;
-}
-
-// Removes what a bed of that name left behind, for instance after a crash.
-int RemoveLeftovers(const std::string& name) {
-  const std::string prefix = "qb-" + name + "-";
-  const auto listed = lanbed::Run({"ip", "netns", "list"});
-  std::istringstream lines(listed.out);
-  int removed = 0;
-  for (std::string line; std::getline(lines, line);) {
-    const std::string ns = line.substr(0, line.find(' '));
-    if (ns.rfind(prefix, 0) != 0) continue;
-    std::istringstream pids(lanbed::Run({"ip", "netns", "pids", ns}).out);
-    for (pid_t pid; pids >> pid;) kill(pid, SIGKILL);
-    lanbed::Run({"ip", "netns", "del", ns});
-    std::filesystem::remove_all("/etc/netns/" + ns);
-    ++removed;
-  }
-  std::printf("removed %d namespaces of %s\n", removed, name.c_str());
-  return 0;
 }
 
 }  // namespace
@@ -71,7 +50,10 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (down->parsed()) return RemoveLeftovers(name);
+    if (down->parsed()) {
+      std::printf("removed %d namespaces of %s\n", lanbed::RemoveLeftovers(name), name.c_str());
+      return 0;
+    }
     lanbed::LanBed bed(ReadDescription(file, name));
     if (run->parsed()) {
       const auto result = bed.RunInPc(command, std::chrono::minutes(10));

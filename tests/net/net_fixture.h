@@ -4,42 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "testbed/lan_bed.h"
+#include "testbed/lan_description.h"
 
 namespace quenby::test {
 
 using nlohmann::json;
 
-// A device on `lan` with the 10.77.<lan+1>.0/24 addressing of the beds below.
-inline json Device(int lan, int host, const std::string& name, json extra = json::object()) {
-  char id[13];
-  std::snprintf(id, sizeof id, "00d0b801%02x%02x", lan & 0xFF, host & 0xFF);
-  json config = {{"device_id", id},
-                 {"name", name},
-                 {"ip", "10.77." + std::to_string(lan + 1) + "." + std::to_string(host)},
-                 {"netmask", "255.255.255.0"},
-                 {"gateway", "10.77." + std::to_string(lan + 1) + ".1"}};
-  config.update(extra);
-  return {{"lan", lan}, {"nasemu", config}};
-}
-
-// A PC interface on `lan` with the address .2 of that LAN.
-inline json PcInterface(int lan) {
-  return {{"lan", lan}, {"addresses", {"10.77." + std::to_string(lan + 1) + ".2/24"}}};
-}
-
-inline json Bed(const std::string& stem, int lans, json interfaces, json devices) {
-  return {{"name", lanbed::UniqueName(stem)},
-          {"lans", lans},
-          {"pc", {{"interfaces", interfaces}}},
-          {"devices", devices}};
-}
+using lanbed::Bed;
+using lanbed::Device;
+using lanbed::PcInterface;
 
 inline std::string Program(const std::string& name) {
   return lanbed::ProgramFolder() + "/" + name;
