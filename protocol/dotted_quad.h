@@ -1,0 +1,15 @@
+// Reading an IPv4 address typed or stored as text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quenby {
+
+// 1 when `text` is an IPv4 address in the classic forms (a, a.b, a.b.c, a.b.c.d; each number
+// decimal, octal with a leading 0, or hexadecimal with 0x), followed by nothing but white
+// space; the address is then stored in network byte order where `address` points, when given.
+// 0 otherwise, with nothing stored.
+std::int32_t ParseDottedQuad(std::string_view text, std::uint32_t* address = nullptr);
+
+}  // namespace quenby

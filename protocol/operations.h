@@ -1,0 +1,56 @@
+// The device operations: each is one transaction with the selected device. They take their
+// arguments from the RequestContext and leave their results there, in the DeviceTable or in the
+// VolumeList.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "protocol/device_table.h"
+#include "protocol/net_session.h"
+#include "protocol/request_context.h"
+
+namespace quenby {
+
+// The process's device-protocol state, one of each.
+struct ProtocolState {
+  NetSession session;
+  DeviceTable devices;
+  VolumeList volumes;
+  RequestContext context;
+  // The process console, which gets the queries' trace lines ("codepage=437\n"); empty when
+  // the process has none.
+  std::function<void(std::string_view line)> trace;
+};
+
+// The device's result byte, sign-extended: non-zero means the user and password were
+// accepted. 0 also when the device did not answer.
+std::int32_t Login(ProtocolState& state);
+
+// The queries return 1 and write their field (or fill the VolumeList) when the device
+// answered, 0 otherwise with the field left as it was. An answer longer than its field holds
+// is refused the same way. QueryVolumes empties the VolumeList first, whatever follows.
+std::int32_t QueryVolumes(ProtocolState& state);
+std::int32_t QueryWorkgroup(ProtocolState& state);
+std::int32_t QueryCodepage(ProtocolState& state);
+std::int32_t QueryIdeok(ProtocolState& state);
+std::int32_t QuerySharename(ProtocolState& state);
+std::int32_t QueryBtFirmware(ProtocolState& state);
+std::int32_t QueryDomain(ProtocolState& state);
+
+// Move the device to `ip` (answered from there only) or to the address its DHCP client gets
+// (answered from anywhere). On success the device's record and `selected_ip` follow it; on
+// failure nothing changes.
+std::int32_t SetStaticAddress(ProtocolState& state);
+std::int32_t SetDhcp(ProtocolState& state);
+
+// Pass the field of the same name to the device; 1 when it acknowledged.
+std::int32_t SetParam5(ProtocolState& state);
+std::int32_t SetWorkgroup(ProtocolState& state);
+std::int32_t SetCodepage(ProtocolState& state);
+std::int32_t SetAccessMode(ProtocolState& state);
+std::int32_t SendControl(ProtocolState& state);
+std::int32_t NotifyAddOn(ProtocolState& state);
+
+}  // namespace quenby
