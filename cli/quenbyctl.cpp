@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/device_commands.h"
 #include "cli/device_output.h"
 #include "protocol/discovery.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   discover_command->add_option("--subtype", discover.subtype_filter, "device subtype, 0 for any")
       ->check(CLI::Range(0, 255));
 
+  quenby::DeviceCommands device_commands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -55,5 +58,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (discover_command->parsed()) return RunDiscover(discover, group);
+  if (device_commands.Parsed()) return device_commands.Run(group);
   return 2;
 }

@@ -1,0 +1,17 @@
+// Reading a password from standard input: without echo when it is a terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenby {
+
+// One line from standard input without its line end; `prompt` goes to standard error first
+// when standard input is a terminal, whose echo is off while the line is typed. An empty
+// text at the end of input.
+std::string ReadSecretLine(std::string_view prompt);
+
+// One line from standard input without its line end ("\n" or "\r\n").
+std::string ReadInputLine();
+
+}  // namespace quenby
