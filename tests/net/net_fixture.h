@@ -35,6 +35,32 @@ inline json DiscoverJson(const lanbed::LanBed& bed, std::vector<std::string> arg
   return json::parse(result.out, nullptr, false);
 }
 
+// A Windows program of out/win32 run under Wine on the bed's PC, in the prefix that
+// tools/wine-prefix.sh makes beside the programs' folder. The wineserver starts inside the PC
+// namespace, so the program's sockets are made there; end it with StopWine.
+inline lanbed::CommandResult RunWine(const lanbed::LanBed& bed, const std::string& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> argv{"env", "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix",
+                                "WINEDEBUG=-all"};
+  argv.insert(argv.end(), environment.begin(), environment.end());
+  argv.push_back("wine");
+  argv.push_back(lanbed::ProgramFolder() + "/../win32/" + program);
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return bed.RunInPc(argv);
+}
+
+inline void StopWine(const lanbed::LanBed& bed) {
+  bed.RunInPc(
+      {"env", "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix", "wineserver", "-k"});
+}
+
+// A program's text output without the carriage returns of a Windows console.
+inline std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 // name -> local_ip of every device listed.
 inline std::map<std::string, std::string> InterfacesByName(const json& devices) {
   std::map<std::string, std::string> out;

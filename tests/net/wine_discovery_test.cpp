@@ -17,23 +17,18 @@ std::set<std::string> Rows(const json& devices) {
 }
 
 TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
-  // The prefix tools/wine-prefix.sh makes, beside the programs' folder.
-  const std::string prefix = lanbed::ProgramFolder() + "/../wine/prefix";
   lanbed::LanBed bed(Bed("wine", 2, {PcInterface(0), PcInterface(1)},
                          {Device(0, 10, "A"), Device(0, 11, "B", {{"discovery", {"extended"}}}),
                           Device(1, 20, "C", {{"dhcp", true}})}));
   const json native = DiscoverJson(bed);
   ASSERT_EQ(native.size(), 3u);
 
-  // The wineserver starts inside the PC namespace, so the program's sockets are made there.
-  const auto result =
-      bed.RunInPc({"env", "WINEPREFIX=" + prefix, "WINEDEBUG=-all", "wine",
-                   lanbed::ProgramFolder() + "/../win32/quenbyctl.exe", "discover", "--json"});
+  const auto result = RunWine(bed, "quenbyctl.exe", {"discover", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const json windows = json::parse(result.out, nullptr, false);
   ASSERT_FALSE(windows.is_discarded()) << result.out;
   EXPECT_EQ(Rows(windows), Rows(native));
-  bed.RunInPc({"env", "WINEPREFIX=" + prefix, "wineserver", "-k"});
+  StopWine(bed);
 }
 
 }  // namespace

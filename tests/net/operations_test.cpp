@@ -1,0 +1,275 @@
+// Every device operation end to end: quenbyctl against emulated devices on a namespace LAN.
+#include <chrono>
+
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassword = "pw-1";
+
+// quenbyctl ARGS... --device IP on the bed's PC, with the password in the environment.
+lanbed::CommandResult Ctl(const lanbed::LanBed& bed, std::vector<std::string> arguments,
+                          const std::string& password = kPassword) {
+  std::vector<std::string> argv{"env", "QUENBY_PASSWORD=" + password, Program("quenbyctl")};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return bed.RunInPc(argv);
+}
+
+// One line on standard error that starts as every quenbyctl message does.
+::testing::AssertionResult SaysOneLine(const lanbed::CommandResult& result,
+                                       const std::string& words) {
+  const bool one_line = std::count(result.err.begin(), result.err.end(), '\n') == 1;
+  if (result.err.rfind("quenbyctl: ", 0) == 0 && one_line &&
+      result.err.find(words) != std::string::npos)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "stderr: " << result.err;
+}
+
+double SecondsOf(const std::function<void()>& run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The device the tests talk to (10.77.1.10) and a second one (10.77.1.11) beside it.
+json Answering(json extra = json::object()) {
+  json config = {{"login", {{"user", "admin"}, {"password", kPassword}, {"result", 1}}},
+                 {"volumes", "HDD_1::USB_A:HDD_1:"},
+                 {"workgroup", "WORKGROUP"},
+                 {"codepage", "437"},
+                 {"ideok", "1"},
+                 {"sharename", "HDD_1"},
+                 {"bt_firmware", "2"},
+                 {"domain", ""}};
+  config.update(extra);
+  return config;
+}
+
+lanbed::LanBed OneLan(const std::string& stem, json device_extra = json::object(),
+                      json other_extra = json::object()) {
+  return lanbed::LanBed(Bed(stem, 1, {PcInterface(0)},
+                            {Device(0, 10, "NAS-A", Answering(device_extra)),
+                             Device(0, 11, "NAS-B", Answering(other_extra))}));
+}
+
+const std::vector<std::string> kDevice{"--device", "10.77.1.10"};
+
+std::vector<std::string> On(std::vector<std::string> arguments,
+                            const std::vector<std::string>& device = kDevice) {
+  arguments.insert(arguments.end(), device.begin(), device.end());
+  return arguments;
+}
+
+TEST(Operations, QueriesPrintTheirTraceLine) {
+  auto bed = OneLan("queries");
+  const std::pair<std::string, std::string> cases[] = {
+      {"workgroup", "workgroup=WORKGROUP\n"},
+      {"codepage", "codepage=437\n"},
+      {"ideok", "ideok=1\n"},
+      {"sharename", "sharename=HDD_1\n"},
+      {"bt-firmware", "bt_firmware=2\n"},
+      {"domain", "domain=\n"},  // answered empty
+  };
+  for (const auto& [command, line] : cases) {
+    const auto result = Ctl(bed, On({command}));
+    EXPECT_EQ(result.exit_code, 0) << command << ": " << result.err;
+    EXPECT_EQ(result.out, line);
+  }
+  const auto json_result = Ctl(bed, On({"sharename", "--json"}));
+  EXPECT_EQ(json::parse(json_result.out, nullptr, false),
+            (json{{"device", "10.77.1.10"}, {"sharename", "HDD_1"}}));
+}
+
+TEST(Operations, VolumesAreSplitAndDeduplicated) {
+  auto bed = OneLan("volumes");
+  const auto text = Ctl(bed, On({"volumes"}));
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(text.out, "HDD_1\nUSB_A\n");
+  const auto as_json = Ctl(bed, On({"volumes", "--json"}));
+  EXPECT_EQ(json::parse(as_json.out, nullptr, false)["volumes"], (json{"HDD_1", "USB_A"}));
+}
+
+TEST(Operations, LoginAcceptedRefusedAndSilent) {
+  auto bed = lanbed::LanBed(Bed(
+      "login", 1, {PcInterface(0)},
+      {Device(0, 10, "NAS-A", Answering()),
+       Device(0, 11, "NAS-B", Answering({{"login", {{"password", kPassword}, {"result", 255}}}})),
+       Device(0, 12, "NAS-C", Answering({{"login", {{"reply", "never"}}}}))}));
+
+  const auto accepted = Ctl(bed, On({"login"}));
+  EXPECT_EQ(accepted.exit_code, 0) << accepted.err;
+  EXPECT_EQ(accepted.out, "login accepted (result 1)\n");
+
+  const auto minus_one = Ctl(bed, On({"login", "--json"}, {"--device", "10.77.1.11"}));
+  EXPECT_EQ(minus_one.exit_code, 0) << minus_one.err;
+  EXPECT_EQ(json::parse(minus_one.out, nullptr, false)["result"], -1);  // counts as accepted
+
+  const auto refused = Ctl(bed, On({"login"}), "wrong");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(refused, "refused the login or did not answer"));
+  EXPECT_EQ(refused.out, "");
+
+  const auto other_user = Ctl(bed, On({"login", "--user", "guest"}));
+  EXPECT_EQ(other_user.exit_code, 1);
+
+  lanbed::CommandResult silent;
+  const double seconds = SecondsOf([&] {
+    silent = Ctl(bed, On({"login"}, {"--device", "10.77.1.12"}));
+  });
+  EXPECT_EQ(silent.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(silent, "refused the login or did not answer"));
+  // Discovery's second, then the login's 1.1 s.
+  EXPECT_GT(seconds, 1.9);
+  EXPECT_LT(seconds, 3.5);
+
+  // The password reached the device, and its log does not hold it.
+  EXPECT_EQ(bed.DeviceLog(0).find("70772d31"), std::string::npos);  // "pw-1" in hex
+}
+
+TEST(Operations, PasswordFromStandardInput) {
+  auto bed = OneLan("stdin");
+  const auto piped = bed.RunInPc({"sh", "-c", "printf '%s\\n' \"$0\" | \"$@\"", kPassword,
+                                  Program("quenbyctl"), "login", "--device", "10.77.1.10"});
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  const auto crlf = bed.RunInPc({"sh", "-c", "printf '%s\\r\\n' \"$0\" | \"$@\"", kPassword,
+                                 Program("quenbyctl"), "login", "--device", "10.77.1.10"});
+  EXPECT_EQ(crlf.exit_code, 0) << crlf.err;
+  // Nothing on standard input is the empty password, which this device refuses.
+  const auto empty = bed.RunInPc({Program("quenbyctl"), "login", "--device", "10.77.1.10"});
+  EXPECT_EQ(empty.exit_code, 1) << empty.err;
+}
+
+TEST(Operations, StaleAndLateAnswers) {
+  auto bed =
+      OneLan("stale", {{"codepage", {{"value", "437"}, {"reply", "stale"}}},
+                       {"sharename", {{"value", "HDD_1"}, {"reply", "late"}, {"delay_ms", 600}}},
+                       {"ideok", {{"value", "1"}, {"reply", "late"}, {"delay_ms", 3000}}}});
+  // The code page answer is a copy of the workgroup answer before it: taken, sub-code unseen.
+  ASSERT_EQ(Ctl(bed, On({"workgroup"})).exit_code, 0);
+  const auto stale = Ctl(bed, On({"codepage"}));
+  EXPECT_EQ(stale.exit_code, 0) << stale.err;
+  EXPECT_EQ(stale.out, "codepage=WORKGROUP\n");
+
+  // Within the share name's 2.3 s, and beyond the disk status's.
+  const auto late = Ctl(bed, On({"sharename"}));
+  EXPECT_EQ(late.exit_code, 0) << late.err;
+  EXPECT_EQ(late.out, "sharename=HDD_1\n");
+  const auto too_late = Ctl(bed, On({"ideok"}));
+  EXPECT_EQ(too_late.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(too_late, "did not answer QueryIdeok"));
+}
+
+TEST(Operations, SettingsReachTheDevice) {
+  auto bed = OneLan("sets");
+  struct Case {
+    std::string command;
+    std::string value;
+    int subcode;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"set-codepage", "866", 8, "codepage"},      {"set-access-mode", "rw", 10, "access_mode"},
+      {"control", "stop", 13, "control"},          {"notify-addon", "BT", 14, "addon"},
+      {"set-workgroup", "OFFICE", 7, "workgroup"}, {"set-param5", "p5", 5, "param5"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Ctl(bed, On({c.command, c.value}));
+    EXPECT_EQ(result.exit_code, 0) << c.command << ": " << result.err;
+  }
+  const json sets = bed.DeviceSets(0);
+  ASSERT_EQ(sets.size(), std::size(cases));
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    EXPECT_EQ(sets[i]["subcode"], cases[i].subcode);
+    EXPECT_EQ(sets[i]["field"], cases[i].field);
+    EXPECT_EQ(sets[i]["value"], cases[i].value);
+  }
+  EXPECT_EQ(bed.DeviceSets(1).size(), 0u);  // the other device heard nothing it took
+  EXPECT_EQ(Ctl(bed, On({"codepage"})).out, "codepage=866\n");
+  EXPECT_EQ(Ctl(bed, On({"workgroup"})).out, "workgroup=OFFICE\n");
+}
+
+TEST(Operations, UnansweredSetFails) {
+  auto bed = OneLan("silentset", {{"silent_sets", {"control"}}});
+  const auto result = Ctl(bed, On({"control", "stop"}));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(result, "did not answer SendControl"));
+  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);  // it acted all the same
+}
+
+TEST(Operations, StaticAddressFromTheNewAddressIsConfirmedByDiscovery) {
+  auto bed = OneLan("static");
+  const auto moved = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.255.0.0",
+                                  "--gateway", "10.77.1.254"}));
+  EXPECT_EQ(moved.exit_code, 0) << moved.err;
+  EXPECT_EQ(moved.out, "10.77.1.10 now at 10.77.1.50\n");
+
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 2u);
+  std::map<std::string, json> by_name;
+  for (const json& device : devices) by_name[device["name"]] = device;
+  EXPECT_EQ(by_name["NAS-A"]["ip"], "10.77.1.50");
+  EXPECT_EQ(by_name["NAS-A"]["netmask"], "255.255.0.0");
+  EXPECT_EQ(by_name["NAS-A"]["gateway"], "10.77.1.254");
+  EXPECT_EQ(by_name["NAS-A"]["dhcp"], false);
+  EXPECT_EQ(by_name["NAS-B"]["ip"], "10.77.1.11");
+  // The device now answers at its new address, and no longer at its old one.
+  EXPECT_EQ(Ctl(bed, On({"codepage"}, {"--device", "10.77.1.50"})).out, "codepage=437\n");
+  EXPECT_EQ(Ctl(bed, On({"codepage"})).exit_code, 2);
+}
+
+TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
+  auto bed = OneLan("staticold", {{"static_move", "old"}});
+  lanbed::CommandResult result;
+  const double seconds = SecondsOf([&] {
+    result = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"}));
+  });
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(result, "did not answer SetStaticAddress"));
+  EXPECT_GT(seconds, 1.0 + 10.0);  // discovery, then the whole 100 attempts
+  EXPECT_LT(seconds, 1.0 + 12.0);
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0]["ip"].get<std::string>() + " " + devices[1]["ip"].get<std::string>(),
+            devices[0]["name"] == "NAS-A" ? "10.77.1.10 10.77.1.11" : "10.77.1.11 10.77.1.10");
+}
+
+TEST(Operations, DhcpAcceptsTheAnswerFromTheNewAddress) {
+  auto bed = OneLan("dhcp", {{"dhcp_pool", {"10.77.1.60"}}});
+  const auto result = Ctl(bed, On({"set-dhcp", "--json"}));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(json::parse(result.out, nullptr, false),
+            (json{{"device", "10.77.1.60"}, {"previous", "10.77.1.10"}}));
+  const json devices = DiscoverJson(bed);
+  bool found = false;
+  for (const json& device : devices)
+    if (device["name"] == "NAS-A") {
+      found = true;
+      EXPECT_EQ(device["ip"], "10.77.1.60");
+      EXPECT_EQ(device["dhcp"], true);
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST(Operations, UnknownDeviceAndBadValuesAreUsageErrors) {
+  auto bed = OneLan("usage");
+  const std::vector<std::vector<std::string>> cases = {
+      On({"codepage"}, {"--device", "10.77.1.99"}),
+      On({"set-static", "--ip", "10.77.1.300", "--netmask", "255.255.255.0"}),
+      On({"set-static", "--ip", "10.77.1.50"}),
+      On({"set-codepage", std::string(32, '8')}),
+      On({"login", "--user", std::string(17, 'u')}),
+  };
+  for (const auto& arguments : cases) {
+    const auto result = Ctl(bed, arguments);
+    EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(SaysOneLine(result, "")) << ::testing::PrintToString(arguments);
+  }
+  EXPECT_EQ(Ctl(bed, On({"login"}), std::string(17, 'p')).exit_code, 2);
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
+}
+
+}  // namespace
+}  // namespace quenby::test

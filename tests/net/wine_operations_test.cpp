@@ -1,0 +1,49 @@
+// The device operations from the Windows build, under Wine on an emulated LAN.
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+TEST(WineOperations, EveryKindOfOperationWorksAndDiscoveryConfirmsTheMove) {
+  lanbed::LanBed bed(Bed("wineops", 1, {PcInterface(0)},
+                         {Device(0, 10, "NAS-A",
+                                 {{"login", {{"password", "pw-1"}}},
+                                  {"volumes", "HDD_1:USB_A:HDD_1"},
+                                  {"codepage", "437"}}),
+                          Device(0, 11, "NAS-B", {{"dhcp_pool", {"10.77.1.61"}}})}));
+  const auto ctl = [&](std::vector<std::string> arguments, const std::string& password = "") {
+    return RunWine(bed, "quenbyctl.exe", arguments, {"QUENBY_PASSWORD=" + password});
+  };
+
+  const auto login = ctl({"login", "--device", "10.77.1.10"}, "pw-1");
+  EXPECT_EQ(login.exit_code, 0) << login.err;
+  EXPECT_EQ(ctl({"login", "--device", "10.77.1.10"}, "wrong").exit_code, 1);
+
+  const auto volumes = ctl({"volumes", "--device", "10.77.1.10", "--json"});
+  EXPECT_EQ(json::parse(volumes.out, nullptr, false)["volumes"], (json{"HDD_1", "USB_A"}));
+  const auto codepage = ctl({"codepage", "--device", "10.77.1.10"});
+  EXPECT_EQ(WithoutCarriageReturns(codepage.out), "codepage=437\n");
+
+  EXPECT_EQ(ctl({"set-codepage", "866", "--device", "10.77.1.10"}).exit_code, 0);
+  const json sets = bed.DeviceSets(0);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0]["value"], "866");
+
+  const auto moved = ctl(
+      {"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"});
+  EXPECT_EQ(moved.exit_code, 0) << moved.err;
+  const auto dhcp = ctl({"set-dhcp", "--device", "10.77.1.11"});
+  EXPECT_EQ(WithoutCarriageReturns(dhcp.out), "10.77.1.11 now at 10.77.1.61\n") << dhcp.err;
+
+  const auto discovered = ctl({"discover", "--json"});
+  ASSERT_EQ(discovered.exit_code, 0) << discovered.err;
+  std::map<std::string, std::string> ips;
+  for (const json& device : json::parse(discovered.out, nullptr, false))
+    ips[device["name"]] = device["ip"];
+  EXPECT_EQ(ips,
+            (std::map<std::string, std::string>{{"NAS-A", "10.77.1.50"}, {"NAS-B", "10.77.1.61"}}));
+  StopWine(bed);
+}
+
+}  // namespace
+}  // namespace quenby::test
