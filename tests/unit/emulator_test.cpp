@@ -119,8 +119,8 @@ TEST(EmulatorConfig, ReadsEveryField) {
   EXPECT_EQ(config.log_path, "/tmp/device.log");
   EXPECT_EQ(config.login.user, "root");
   EXPECT_EQ(config.login.result, 7);
-  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryVolumes), "HDD_1:HDD_a");
-  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryDomain), "");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryVolumes).value, "HDD_1:HDD_a");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryDomain).value, "");
   EXPECT_EQ(config.answers.count(quenby::SubCode::QueryCodepage), 0u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
     json config = {{"gateway", "10.0.0.1"}, {"device_type", 4}, {"device_subtype", 5}};
     config.update(extra);
     Responder device = Device(config);
-    const auto out = device.Handle(Discover(), from);
+    const auto out = device.Handle(Discover(), from).datagrams;
     ASSERT_EQ(out.size(), kinds.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
       const quenby::Datagram datagram = quenby::testing::AsDatagram(out[i].bytes);
@@ -220,14 +220,15 @@ TEST_F(ResponderTest, AnswersOnlyRequestsCarryingItsKey) {
   };
   for (const auto& [name, bytes] : unanswered) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(device.Handle(bytes, from).empty());
+    EXPECT_TRUE(device.Handle(bytes, from).datagrams.empty());
   }
-  EXPECT_EQ(device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).size(), 1u);
+  EXPECT_EQ(device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams.size(),
+            1u);
 }
 
 TEST_F(ResponderTest, QueryAndSetReplies) {
   Responder device = Device({{"volumes", "HDD_1:HDD_a"}});
-  const auto volumes = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  const auto volumes = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams;
   ASSERT_EQ(volumes.size(), 1u);
   const quenby::Datagram reply = quenby::testing::AsDatagram(volumes[0].bytes);
   EXPECT_EQ(quenby::KindOf(reply), quenby::MessageKind::QueryReply);
@@ -237,7 +238,7 @@ TEST_F(ResponderTest, QueryAndSetReplies) {
 
   const std::size_t length = quenby::BuildSet(
       request, client, own_key, quenby::SubCode::SetWorkgroup, "255.0.0.0", "", "HOME");
-  const auto set = device.Handle(Sent(length), from);
+  const auto set = device.Handle(Sent(length), from).datagrams;
   ASSERT_EQ(set.size(), 1u);
   const quenby::Datagram ack = quenby::testing::AsDatagram(set[0].bytes);
   EXPECT_EQ(quenby::KindOf(ack), quenby::MessageKind::SetReply);
@@ -263,7 +264,7 @@ TEST_F(ResponderTest, LoginResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Responder device = Device({{"login", c.login}});
-    const auto out = device.Handle(Login(own_key, c.user, c.password), from);
+    const auto out = device.Handle(Login(own_key, c.user, c.password), from).datagrams;
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0].bytes.size(), 29u);
     EXPECT_EQ(out[0].bytes[0], 4);
@@ -272,7 +273,7 @@ TEST_F(ResponderTest, LoginResult) {
   // A login without the separator is refused.
   Bytes no_separator = Login(own_key, "admin", "");
   no_separator[33] = 0;
-  EXPECT_EQ(Device().Handle(no_separator, from).at(0).bytes.at(28), 0);
+  EXPECT_EQ(Device().Handle(no_separator, from).datagrams.at(0).bytes.at(28), 0);
 }
 
 TEST_F(ResponderTest, ReplyDestinations) {
@@ -290,7 +291,7 @@ TEST_F(ResponderTest, ReplyDestinations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config.dump());
     Responder device = Device(c.config);
-    for (const Outgoing& out : device.Handle(Discover(), from)) {
+    for (const Outgoing& out : device.Handle(Discover(), from).datagrams) {
       EXPECT_EQ(out.to.address, c.to.address);
       EXPECT_EQ(out.to.port, c.to.port);
       EXPECT_EQ(out.multicast, c.multicast);
@@ -300,11 +301,11 @@ TEST_F(ResponderTest, ReplyDestinations) {
 
 TEST_F(ResponderTest, DropsTheFirstReplies) {
   Responder device = Device({{"discovery", {"plain", "extended"}}, {"drop_replies", 3}});
-  EXPECT_EQ(device.Handle(Discover(), from).size(), 0u);
-  const auto second = device.Handle(Discover(), from);
+  EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 0u);
+  const auto second = device.Handle(Discover(), from).datagrams;
   ASSERT_EQ(second.size(), 1u);  // the third reply dropped was the second one's plain reply
   EXPECT_EQ(second[0].bytes[0], 7);
-  EXPECT_EQ(device.Handle(Discover(), from).size(), 2u);
+  EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 2u);
 }
 
 TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
@@ -312,7 +313,7 @@ TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
       {{"volumes", "HDD_1"},
        {"extra_datagrams",
         {{{"hex", "0400000000000000000000ff"}, {"echo", true}, {"count", 2}}, {{"hex", "09"}}}}});
-  const auto out = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  const auto out = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams;
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(ToHex(out[0].bytes), "04" + ToHex(client) + "ff");
   EXPECT_EQ(ToHex(out[1].bytes), ToHex(out[0].bytes));
@@ -322,7 +323,7 @@ TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
 
   quenby::DeviceKey other = own_key;
   other.device_id[0] = 0xff;
-  EXPECT_TRUE(device.Handle(Query(other, quenby::SubCode::QueryVolumes), from).empty());
+  EXPECT_TRUE(device.Handle(Query(other, quenby::SubCode::QueryVolumes), from).datagrams.empty());
 }
 
 }  // namespace
