@@ -42,7 +42,7 @@ bool LoginMatches(std::span<const std::uint8_t> request, const LoginConfig& logi
   if (!password || password->end != kQueryValueOffset + GetU32(request, kQueryLengthOffset))
     return false;
   const std::string user(request.begin() + kQueryValueOffset,
-                         request.begin() + (password->begin - 2));
+                         request.begin() + (password->begin - 2));  // before 0x55 0xAA
   return user == login.user &&
          std::equal(login.password.begin(), login.password.end(), request.begin() + password->begin,
                     request.begin() + password->end);
