@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
+
+#include "emulator/requests.h"
 
 namespace nasemu {
 namespace {
@@ -57,6 +61,12 @@ bool Flag(const json& object, const std::string& field, bool fallback) {
   if (value == nullptr) return fallback;
   if (!value->is_boolean()) Fail(field, "must be true or false");
   return value->get<bool>();
+}
+
+// Refuses a field of `object` that is not one of `known`.
+void RefuseUnknown(const json& object, std::initializer_list<std::string_view> known) {
+  for (const auto& [field, value] : object.items())
+    if (std::find(known.begin(), known.end(), field) == known.end()) Fail(field, "unknown field");
 }
 
 // Runs `read` on a nested object and names its fields as parent.field in errors.
@@ -123,6 +133,7 @@ void ReadExtras(const json& root, DeviceConfig& config) {
     if (!extra.is_object()) Fail("extra_datagrams", "each entry must be an object");
     ExtraDatagram datagram;
     Nested("extra_datagrams", [&] {
+      RefuseUnknown(extra, {"hex", "echo", "count"});
       datagram.bytes = Hex("hex", Text(extra, "hex", true));
       datagram.echo = Flag(extra, "echo", false);
       datagram.count = static_cast<int>(Number(extra, "count", 0, 10000, 1));
@@ -132,15 +143,60 @@ void ReadExtras(const json& root, DeviceConfig& config) {
   }
 }
 
+// "reply" and "delay_ms" of an answer or of the login.
+ReplyTiming ReadTiming(const json& object, bool stale_allowed) {
+  ReplyTiming timing;
+  const std::string mode = Text(object, "reply", false, "now");
+  if (mode == "now") {
+    timing.mode = ReplyMode::Now;
+  } else if (mode == "late") {
+    timing.mode = ReplyMode::Late;
+  } else if (mode == "never") {
+    timing.mode = ReplyMode::Never;
+  } else if (mode == "stale" && stale_allowed) {
+    timing.mode = ReplyMode::Stale;
+  } else {
+    Fail("reply", stale_allowed ? "must be \"now\", \"late\", \"never\" or \"stale\""
+                                : "must be \"now\", \"late\" or \"never\"");
+  }
+  const bool has_delay = Find(object, "delay_ms") != nullptr;
+  if (timing.mode == ReplyMode::Late) {
+    if (!has_delay) Fail("delay_ms", "required when reply is \"late\"");
+    timing.delay_ms = static_cast<int>(Number(object, "delay_ms", 1, 60000, 0));
+  } else if (has_delay) {
+    Fail("delay_ms", "only for reply \"late\"");
+  }
+  return timing;
+}
+
 void ReadLogin(const json& root, DeviceConfig& config) {
   const json* login = Find(root, "login");
   if (login == nullptr) return;
   if (!login->is_object()) Fail("login", "must be an object");
   Nested("login", [&] {
+    RefuseUnknown(*login, {"user", "password", "result", "reply", "delay_ms"});
     config.login.user = Text(*login, "user", false, config.login.user);
     config.login.password = Text(*login, "password", false);
     config.login.result = static_cast<std::uint8_t>(Number(*login, "result", 0, 255, 1));
+    config.login.reply = ReadTiming(*login, false);
   });
+}
+
+// A text, answered at once, or {"value", "reply", "delay_ms"}.
+QueryAnswer ReadAnswer(const json& root, const std::string& field) {
+  const json& answer = *Find(root, field);
+  if (answer.is_string()) return {answer.get<std::string>(), {}};
+  if (!answer.is_object()) Fail(field, "must be a text or an object");
+  QueryAnswer out;
+  Nested(field, [&] {
+    RefuseUnknown(answer, {"value", "reply", "delay_ms"});
+    out.reply = ReadTiming(answer, true);
+    // Those two never send their own value.
+    const bool value_used =
+        out.reply.mode != ReplyMode::Never && out.reply.mode != ReplyMode::Stale;
+    out.value = Text(answer, "value", value_used);
+  });
+  return out;
 }
 
 void ReadAnswers(const json& root, DeviceConfig& config) {
@@ -152,7 +208,48 @@ void ReadAnswers(const json& root, DeviceConfig& config) {
       {"domain", SubCode::QueryDomain},
   };
   for (const auto& [field, subcode] : fields)
-    if (Find(root, field) != nullptr) config.answers[subcode] = Text(root, field, true);
+    if (Find(root, field) != nullptr) config.answers[subcode] = ReadAnswer(root, field);
+}
+
+void ReadStaticMove(const json& root, DeviceConfig& config) {
+  const std::string mode = Text(root, "static_move", false, "new");
+  if (mode == "new") {
+    config.static_move = StaticMove::New;
+  } else if (mode == "old") {
+    config.static_move = StaticMove::Old;
+  } else if (mode == "silent") {
+    config.static_move = StaticMove::Silent;
+  } else {
+    Fail("static_move", "must be \"new\", \"old\" or \"silent\"");
+  }
+}
+
+void ReadDhcpPool(const json& root, DeviceConfig& config) {
+  const json* pool = Find(root, "dhcp_pool");
+  if (pool == nullptr) return;
+  if (!pool->is_array()) Fail("dhcp_pool", "must be a list of IPv4 addresses");
+  for (const json& entry : *pool) {
+    in_addr parsed{};
+    if (!entry.is_string() || inet_pton(AF_INET, entry.get<std::string>().c_str(), &parsed) != 1)
+      Fail("dhcp_pool", "not an IPv4 address: " + entry.dump());
+    config.dhcp_pool.push_back(entry.get<std::string>());
+  }
+}
+
+void ReadSilentSets(const json& root, DeviceConfig& config) {
+  const json* names = Find(root, "silent_sets");
+  if (names == nullptr) return;
+  if (!names->is_array()) Fail("silent_sets", "must be a list of Set names");
+  for (const json& name : *names) {
+    const auto subcode = name.is_string() ? SetNamed(name.get<std::string>()) : std::nullopt;
+    if (!subcode) {
+      std::string known;
+      for (const auto& [set_subcode, set_name] : kSetNames)
+        known += (known.empty() ? "" : ", ") + std::string(set_name);
+      Fail("silent_sets", "not a Set name: " + name.dump() + " (names: " + known + ")");
+    }
+    config.silent_sets.insert(*subcode);
+  }
 }
 
 }  // namespace
@@ -166,33 +263,33 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");
 
-  static const char* const kKnownFields[] = {"device_id",
-                                             "ip",
-                                             "netmask",
-                                             "gateway",
-                                             "dhcp",
-                                             "name",
-                                             "discovery",
-                                             "device_type",
-                                             "device_subtype",
-                                             "reply_to",
-                                             "group",
-                                             "reply_delay_ms",
-                                             "drop_replies",
-                                             "extra_datagrams",
-                                             "log",
-                                             "login",
-                                             "volumes",
-                                             "workgroup",
-                                             "codepage",
-                                             "ideok",
-                                             "sharename",
-                                             "bt_firmware",
-                                             "domain"};
-  for (const auto& [field, value] : root.items())
-    if (std::find(std::begin(kKnownFields), std::end(kKnownFields), field) ==
-        std::end(kKnownFields))
-      Fail(field, "unknown field");
+  RefuseUnknown(root, {"device_id",
+                       "ip",
+                       "netmask",
+                       "gateway",
+                       "dhcp",
+                       "name",
+                       "discovery",
+                       "device_type",
+                       "device_subtype",
+                       "reply_to",
+                       "group",
+                       "reply_delay_ms",
+                       "drop_replies",
+                       "extra_datagrams",
+                       "log",
+                       "sets_log",
+                       "login",
+                       "volumes",
+                       "workgroup",
+                       "codepage",
+                       "ideok",
+                       "sharename",
+                       "bt_firmware",
+                       "domain",
+                       "static_move",
+                       "dhcp_pool",
+                       "silent_sets"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -215,8 +312,12 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   config.drop_replies = static_cast<int>(Number(root, "drop_replies", 0, 1000000, 0));
   ReadExtras(root, config);
   config.log_path = Text(root, "log", false);
+  config.sets_log_path = Text(root, "sets_log", false);
   ReadLogin(root, config);
   ReadAnswers(root, config);
+  ReadStaticMove(root, config);
+  ReadDhcpPool(root, config);
+  ReadSilentSets(root, config);
   return config;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,10 +31,35 @@ struct ExtraDatagram {
   int count = 1;
 };
 
+enum class ReplyMode {
+  Now,
+  Late,   // after delay_ms
+  Never,  // received and logged, not answered
+  Stale,  // the previous query answer's value, with the current request's echo
+};
+
+struct ReplyTiming {
+  ReplyMode mode = ReplyMode::Now;
+  int delay_ms = 0;  // Late only
+};
+
+struct QueryAnswer {
+  std::string value;
+  ReplyTiming reply;
+};
+
 struct LoginConfig {
   std::string user = "admin";
   std::string password;
   std::uint8_t result = 1;  // the answer to a login that matches; 0 for one that does not
+  ReplyTiming reply;        // never Stale
+};
+
+// What a SetStaticAddress does to the device.
+enum class StaticMove {
+  New,     // takes the new address and answers from it
+  Old,     // stays and answers from its old address
+  Silent,  // takes the new address and does not answer
 };
 
 struct DeviceConfig {
@@ -55,10 +81,15 @@ struct DeviceConfig {
   int drop_replies = 0;                        // this many of the first replies are not sent
   std::vector<ExtraDatagram> extra_datagrams;  // sent before every reply
   std::string log_path;                        // every datagram received, as hex
+  std::string sets_log_path;                   // every Set accepted, as a JSON line
 
   LoginConfig login;
-  // Texts answered to the queries, by sub-code.
-  std::map<quenby::SubCode, std::string> answers;
+  // What the queries are answered, by sub-code.
+  std::map<quenby::SubCode, QueryAnswer> answers;
+
+  StaticMove static_move = StaticMove::New;
+  std::vector<std::string> dhcp_pool;     // addresses a SetDhcp hands out, in order
+  std::set<quenby::SubCode> silent_sets;  // Sets recorded and carried out, not answered
 };
 
 DeviceConfig ParseConfig(const std::string& json_text);

@@ -1,30 +1,24 @@
 // nasemu: an emulated storage device for the test bed. Runs inside the device's own network
 // namespace and answers the device protocol from its JSON config.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <thread>
 
+#include "emulator/address_move.h"
+#include "emulator/log_lines.h"
 #include "emulator/responder.h"
+#include "emulator/send_queue.h"
 
 namespace {
 
 using namespace nasemu;
-
-std::string HexOf(std::span<const std::uint8_t> bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t byte : bytes) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0xF]);
-  }
-  return hex;
-}
 
 in_addr ToInAddr(const std::string& dotted) {
   in_addr address{};
@@ -32,8 +26,10 @@ in_addr ToInAddr(const std::string& dotted) {
   return address;
 }
 
-int OpenSocket(const DeviceConfig& config) {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+// Group membership and the multicast interface go by interface index, not by address, so that
+// they stay as they are when the device moves.
+int OpenSocket(const std::string& group, unsigned interface_index) {
+  const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (s < 0) return -1;
   const int on = 1;
   setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -41,19 +37,37 @@ int OpenSocket(const DeviceConfig& config) {
   bound.sin_family = AF_INET;
   bound.sin_port = htons(quenby::kDevicePort);
   bound.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (bind(s, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+  ip_mreqn membership{};
+  membership.imr_multiaddr = ToInAddr(group);
+  membership.imr_ifindex = static_cast<int>(interface_index);
+  ip_mreqn outgoing{};
+  outgoing.imr_ifindex = static_cast<int>(interface_index);
+  const unsigned char loop = 0;
+  if (bind(s, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
+      setsockopt(s, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0 ||
+      setsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &outgoing, sizeof outgoing) != 0 ||
+      setsockopt(s, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0) {
     close(s);
     return -1;
   }
-  ip_mreq membership{};
-  membership.imr_multiaddr = ToInAddr(config.group);
-  membership.imr_interface = ToInAddr(config.ip);
-  setsockopt(s, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership);
-  const in_addr own = ToInAddr(config.ip);
-  setsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &own, sizeof own);
-  const unsigned char loop = 0;
-  setsockopt(s, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
   return s;
+}
+
+// A log file gets whole lines, each with one write, so that a reader never sees half of one.
+// No path, no file (fd stays -1); false, with a message, when it cannot be opened.
+bool OpenLog(const std::string& path, int& fd) {
+  if (path.empty()) return true;
+  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd >= 0) return true;
+  std::perror(("nasemu: " + path).c_str());
+  return false;
+}
+
+void AppendLine(int log, std::string line) {
+  if (log < 0) return;
+  line.push_back('\n');
+  if (write(log, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    std::perror("nasemu: log");
 }
 
 void Send(int s, const Outgoing& datagram) {
@@ -65,42 +79,80 @@ void Send(int s, const Outgoing& datagram) {
          reinterpret_cast<const sockaddr*>(&target), sizeof target);
 }
 
-int Serve(Responder& device) {
-  const DeviceConfig& config = device.config();
-  const int s = OpenSocket(config);
-  if (s < 0) {
-    std::perror("nasemu: socket");
-    return 1;
-  }
-  FILE* log = nullptr;
-  if (!config.log_path.empty() && (log = std::fopen(config.log_path.c_str(), "a")) == nullptr) {
-    std::perror(("nasemu: " + config.log_path).c_str());
-    return 1;
-  }
-  std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
-  std::fflush(stdout);
+class Device {
+ public:
+  explicit Device(Responder& responder) : responder_(responder) {}
 
-  std::vector<std::uint8_t> buffer(65536);
-  for (;;) {
+  int Serve() {
+    const DeviceConfig& config = responder_.config();
+    const auto interface = InterfaceWith(config.ip);
+    if (!interface) {
+      std::fprintf(stderr, "nasemu: no interface has the address %s\n", config.ip.c_str());
+      return 1;
+    }
+    socket_ = OpenSocket(config.group, interface->index);
+    if (socket_ < 0) {
+      std::perror("nasemu: socket");
+      return 1;
+    }
+    if (!OpenLog(config.log_path, log_) || !OpenLog(config.sets_log_path, sets_log_)) return 1;
+    std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
+    std::fflush(stdout);
+
+    for (;;) {
+      pollfd readable{socket_, POLLIN, 0};
+      const int ready = poll(&readable, 1, queue_.WaitMs(SendQueue::Clock::now()));
+      if (ready < 0 && errno != EINTR) {
+        std::perror("nasemu: poll");
+        return 1;
+      }
+      if (ready > 0) Receive();
+      for (const Outgoing& out : queue_.TakeDue(SendQueue::Clock::now())) Send(socket_, out);
+    }
+  }
+
+ private:
+  void Receive() {
     sockaddr_in from{};
     socklen_t from_length = sizeof from;
-    const ssize_t got = recvfrom(s, buffer.data(), buffer.size(), 0,
+    const ssize_t got = recvfrom(socket_, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &from_length);
-    if (got < 0) continue;
-    const std::span<const std::uint8_t> datagram(buffer.data(), static_cast<std::size_t>(got));
-    if (log != nullptr) {
-      std::fprintf(log, "%s\n", HexOf(datagram).c_str());
-      std::fflush(log);
-    }
+    if (got < 0) return;
+    const auto arrived = SendQueue::Clock::now();
+    const std::span<const std::uint8_t> datagram(buffer_.data(), static_cast<std::size_t>(got));
+    AppendLine(log_, ReceivedLine(datagram));
     char sender[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
-    const auto outgoing = device.Handle(datagram, {sender, ntohs(from.sin_port)});
-    if (outgoing.empty()) continue;
-    if (config.reply_delay_ms > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(config.reply_delay_ms));
-    for (const Outgoing& out : outgoing) Send(s, out);
+
+    const Response response = responder_.Handle(datagram, {sender, ntohs(from.sin_port)});
+    if (response.set) AppendLine(sets_log_, SetLine(*response.set));
+    if (response.move && !Move(*response.move)) return;
+    for (const Outgoing& out : response.datagrams)
+      queue_.Add(arrived + std::chrono::milliseconds(out.delay_ms), out);
   }
-}
+
+  // The replies that come with a move go out from the new address, so the move comes first.
+  bool Move(const AddressChange& change) {
+    const std::string& name = responder_.config().name;
+    const std::string error = MoveAddress(change);
+    if (!error.empty()) {
+      std::fprintf(stderr, "nasemu: %s did not move to %s: %s\n", name.c_str(), change.ip.c_str(),
+                   error.c_str());
+      return false;
+    }
+    responder_.Moved(change);
+    std::printf("nasemu: %s moved to %s\n", name.c_str(), change.ip.c_str());
+    std::fflush(stdout);
+    return true;
+  }
+
+  Responder& responder_;
+  int socket_ = -1;
+  int log_ = -1;
+  int sets_log_ = -1;
+  SendQueue queue_;
+  std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(65536);
+};
 
 }  // namespace
 
@@ -110,8 +162,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Responder device(LoadConfig(argv[1]));
-    return Serve(device);
+    Responder responder(LoadConfig(argv[1]));
+    return Device(responder).Serve();
   } catch (const ConfigError& error) {
     std::fprintf(stderr, "nasemu: %s\n", error.what());
     return 2;

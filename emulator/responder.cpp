@@ -12,18 +12,6 @@ using quenby::MessageKind;
 using quenby::SubCode;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t kRequestKeyOffset = 11;
-constexpr std::size_t kSubcodeOffset = 21;
-constexpr std::size_t kQueryLengthOffset = 24;
-constexpr std::size_t kQueryValueOffset = 28;
-
-std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
-    value |= std::uint32_t{bytes[offset + i]} << (8 * i);
-  return value;
-}
-
 void PutU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i)
     bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -33,45 +21,69 @@ void PutText(Bytes& bytes, std::size_t offset, const std::string& text, std::siz
   std::copy_n(text.begin(), std::min(text.size(), width), bytes.begin() + offset);
 }
 
-// The user and password of a login request; false when it is not one.
-bool ReadLogin(std::span<const std::uint8_t> request, std::string& user, std::string& password) {
-  const std::size_t length = GetU32(request, kQueryLengthOffset);
-  if (request.size() < kQueryValueOffset + length) return false;
-  const auto value = request.subspan(kQueryValueOffset, length);
-  for (std::size_t i = 0; i + 1 < value.size(); ++i) {
-    if (value[i] == 0x55 && value[i + 1] == 0xAA) {
-      user.assign(value.begin(), value.begin() + i);
-      password.assign(value.begin() + i + 2, value.end());
-      return true;
-    }
-  }
-  return false;
+quenby::DeviceKey KeyAt(const std::array<std::uint8_t, 6>& device_id, const std::string& ip) {
+  quenby::DeviceKey key;
+  key.device_id = device_id;
+  in_addr address{};
+  inet_pton(AF_INET, ip.c_str(), &address);
+  std::memcpy(key.addr.data(), &address, 4);
+  return key;
+}
+
+bool CarriesKey(std::span<const std::uint8_t> request, const quenby::DeviceKey& key) {
+  return request.size() > kSubcodeOffset &&
+         std::equal(key.device_id.begin(), key.device_id.end(), request.begin() + kKeyOffset) &&
+         std::equal(key.addr.begin(), key.addr.end(), request.begin() + kAddrOffset);
+}
+
+// True for a login request, complete, whose user and password are these.
+bool LoginMatches(std::span<const std::uint8_t> request, const LoginConfig& login) {
+  const auto password = PasswordBytes(request);
+  if (!password || password->end != kQueryValueOffset + GetU32(request, kQueryLengthOffset))
+    return false;
+  const std::string user(request.begin() + kQueryValueOffset,
+                         request.begin() + (password->begin - 2));  // before 0x55 0xAA
+  return user == login.user &&
+         std::equal(login.password.begin(), login.password.end(), request.begin() + password->begin,
+                    request.begin() + password->end);
+}
+
+// A text as a C program on the device reads it: up to its first zero byte.
+std::string CText(const std::string& bytes) {
+  return bytes.substr(0, bytes.find('\0'));
 }
 
 }  // namespace
 
 quenby::DeviceKey Responder::Key() const {
-  quenby::DeviceKey key;
-  key.device_id = config_.device_id;
-  in_addr address{};
-  inet_pton(AF_INET, config_.ip.c_str(), &address);
-  std::memcpy(key.addr.data(), &address, 4);
-  return key;
+  return KeyAt(config_.device_id, config_.ip);
 }
 
-Bytes Responder::ReplyHeader(MessageKind kind, std::span<const std::uint8_t> request) const {
+void Responder::Moved(const AddressChange& change) {
+  config_.ip = change.ip;
+  config_.netmask = change.netmask;
+  config_.gateway = change.gateway;
+  config_.dhcp = change.dhcp;
+}
+
+int Responder::DelayOf(const ReplyTiming& timing) const {
+  return config_.reply_delay_ms + (timing.mode == ReplyMode::Late ? timing.delay_ms : 0);
+}
+
+Bytes Responder::ReplyHeader(MessageKind kind, std::span<const std::uint8_t> request,
+                             const std::string& ip) const {
   Bytes reply(kQueryValueOffset, 0);
   reply[0] = static_cast<std::uint8_t>(kind);
   std::copy_n(request.begin() + 1, 10, reply.begin() + 1);  // echo the ClientId
-  const quenby::DeviceKey key = Key();
-  std::copy(key.device_id.begin(), key.device_id.end(), reply.begin() + kRequestKeyOffset);
-  std::copy(key.addr.begin(), key.addr.end(), reply.begin() + 17);
+  const quenby::DeviceKey key = KeyAt(config_.device_id, ip);
+  std::copy(key.device_id.begin(), key.device_id.end(), reply.begin() + kKeyOffset);
+  std::copy(key.addr.begin(), key.addr.end(), reply.begin() + kAddrOffset);
   return reply;
 }
 
 Bytes Responder::DiscoveryReply(std::span<const std::uint8_t> request, bool extended) const {
-  Bytes reply =
-      ReplyHeader(extended ? MessageKind::DiscoverReplyEx : MessageKind::DiscoverReply, request);
+  Bytes reply = ReplyHeader(extended ? MessageKind::DiscoverReplyEx : MessageKind::DiscoverReply,
+                            request, config_.ip);
   const std::size_t name_offset = extended ? 72 : 60;
   reply.resize(name_offset, 0);
   reply[21] = config_.dhcp ? '1' : '0';
@@ -86,44 +98,97 @@ Bytes Responder::DiscoveryReply(std::span<const std::uint8_t> request, bool exte
   return reply;
 }
 
-std::vector<Bytes> Responder::Answer(std::span<const std::uint8_t> request) {
-  if (request.size() < kRequestKeyOffset) return {};
+Responder::Replies Responder::Answer(std::span<const std::uint8_t> request, Response& response) {
+  if (request.size() < kKeyOffset) return {};
   const auto kind = static_cast<MessageKind>(request[0]);
   if (kind == MessageKind::Discover) {
-    std::vector<Bytes> replies;
-    if (config_.plain_reply) replies.push_back(DiscoveryReply(request, false));
-    if (config_.extended_reply) replies.push_back(DiscoveryReply(request, true));
+    Replies replies{{}, config_.reply_delay_ms};
+    if (config_.plain_reply) replies.bytes.push_back(DiscoveryReply(request, false));
+    if (config_.extended_reply) replies.bytes.push_back(DiscoveryReply(request, true));
     return replies;
   }
-  if (kind != MessageKind::Query && kind != MessageKind::Set) return {};
   // Only requests that carry this device's key are its own.
-  const quenby::DeviceKey key = Key();
-  if (request.size() <= kSubcodeOffset ||
-      !std::equal(key.device_id.begin(), key.device_id.end(),
-                  request.begin() + kRequestKeyOffset) ||
-      !std::equal(key.addr.begin(), key.addr.end(), request.begin() + 17))
-    return {};
-  const auto subcode = static_cast<SubCode>(request[kSubcodeOffset]);
-
-  if (kind == MessageKind::Set) return {ReplyHeader(MessageKind::SetReply, request)};
-  Bytes reply = ReplyHeader(MessageKind::QueryReply, request);
-  if (subcode == SubCode::Login) {
-    std::string user, password;
-    const bool matches = ReadLogin(request, user, password) && user == config_.login.user &&
-                         password == config_.login.password;
-    reply.push_back(matches ? config_.login.result : 0);
-    return {reply};
-  }
-  auto answer = config_.answers.find(subcode);
-  if (answer == config_.answers.end()) return {};
-  reply.insert(reply.end(), answer->second.begin(), answer->second.end());
-  return {reply};
+  if (!CarriesKey(request, Key())) return {};
+  if (kind == MessageKind::Query) return AnswerQuery(request);
+  if (kind == MessageKind::Set) return AnswerSet(request, response);
+  return {};
 }
 
-std::vector<Outgoing> Responder::Handle(std::span<const std::uint8_t> datagram,
-                                        const Endpoint& from) {
-  const std::vector<Bytes> replies = Answer(datagram);
-  if (replies.empty()) return {};
+Responder::Replies Responder::AnswerQuery(std::span<const std::uint8_t> request) {
+  const auto subcode = static_cast<SubCode>(request[kSubcodeOffset]);
+  Bytes reply = ReplyHeader(MessageKind::QueryReply, request, config_.ip);
+  if (subcode == SubCode::Login) {
+    if (config_.login.reply.mode == ReplyMode::Never) return {};
+    reply.push_back(LoginMatches(request, config_.login) ? config_.login.result : 0);
+    return {{reply}, DelayOf(config_.login.reply)};
+  }
+  const auto answer = config_.answers.find(subcode);
+  if (answer == config_.answers.end() || answer->second.reply.mode == ReplyMode::Never) return {};
+  const bool stale = answer->second.reply.mode == ReplyMode::Stale;
+  last_answer_ = stale ? last_answer_ : answer->second.value;
+  reply.insert(reply.end(), last_answer_.begin(), last_answer_.end());
+  return {{reply}, DelayOf(answer->second.reply)};
+}
+
+std::optional<AddressChange> Responder::StaticAddressChange(const SetRequest& set) const {
+  AddressChange change{config_.ip, CText(set.value), set.netmask, set.gateway, false};
+  if (change.netmask.empty()) change.netmask = config_.netmask;
+  if (!IsIPv4(change.ip) || !PrefixLength(change.netmask) ||
+      (!change.gateway.empty() && !IsIPv4(change.gateway)))
+    return std::nullopt;
+  return change;
+}
+
+std::optional<std::string> Responder::NextPoolAddress() {
+  // Each address is handed out once; the one the device has is not new to it.
+  while (pool_next_ < config_.dhcp_pool.size()) {
+    const std::string& address = config_.dhcp_pool[pool_next_++];
+    if (address != config_.ip) return address;
+  }
+  return std::nullopt;
+}
+
+Responder::Replies Responder::AnswerSet(std::span<const std::uint8_t> request, Response& response) {
+  const auto set = ReadSetRequest(request);
+  if (!set) return {};
+  response.set = *set;
+  std::string reply_from = config_.ip;
+  bool answered = true;
+  switch (static_cast<SubCode>(set->subcode)) {
+    case SubCode::SetWorkgroup:
+      config_.answers[SubCode::QueryWorkgroup].value = set->value;
+      break;
+    case SubCode::SetCodepage:
+      config_.answers[SubCode::QueryCodepage].value = set->value;
+      break;
+    case SubCode::SetStaticAddress: {
+      const auto change = StaticAddressChange(*set);
+      if (!change) return {};  // recorded, nothing more
+      if (config_.static_move == StaticMove::Old) break;
+      response.move = change;
+      reply_from = change->ip;
+      answered = config_.static_move == StaticMove::New;
+      break;
+    }
+    case SubCode::SetDhcp:
+      if (const auto address = NextPoolAddress()) {
+        response.move = AddressChange{config_.ip, *address, config_.netmask, config_.gateway, true};
+        reply_from = *address;
+      } else {
+        config_.dhcp = true;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!answered || config_.silent_sets.contains(static_cast<SubCode>(set->subcode))) return {};
+  return {{ReplyHeader(MessageKind::SetReply, request, reply_from)}, config_.reply_delay_ms};
+}
+
+Response Responder::Handle(std::span<const std::uint8_t> datagram, const Endpoint& from) {
+  Response response;
+  const Replies replies = Answer(datagram, response);
+  if (replies.bytes.empty()) return response;
   Endpoint to;
   bool multicast = false;
   switch (config_.reply_to) {
@@ -138,20 +203,20 @@ std::vector<Outgoing> Responder::Handle(std::span<const std::uint8_t> datagram,
       to = from;
       break;
   }
-  std::vector<Outgoing> out;
   for (const ExtraDatagram& extra : config_.extra_datagrams) {
     Bytes bytes = extra.bytes;
     if (extra.echo) std::copy_n(datagram.begin() + 1, 10, bytes.begin() + 1);
-    for (int i = 0; i < extra.count; ++i) out.push_back({bytes, to, multicast});
+    for (int i = 0; i < extra.count; ++i)
+      response.datagrams.push_back({bytes, to, multicast, replies.delay_ms});
   }
-  for (const Bytes& reply : replies) {
+  for (const Bytes& reply : replies.bytes) {
     if (replies_dropped_ < config_.drop_replies) {
       ++replies_dropped_;
       continue;
     }
-    out.push_back({reply, to, multicast});
+    response.datagrams.push_back({reply, to, multicast, replies.delay_ms});
   }
-  return out;
+  return response;
 }
 
 }  // namespace nasemu

@@ -94,6 +94,28 @@ std::string LanBed::DeviceLog(std::size_t index) const {
   return ReadFile(device_logs_.at(index));
 }
 
+nlohmann::json LanBed::DeviceSets(std::size_t index) const {
+  json sets = json::array();
+  std::istringstream lines(ReadFile(device_sets_logs_.at(index)));
+  // A line without its newline is still being written.
+  for (std::string line; std::getline(lines, line) && !lines.eof();) {
+    json set = json::parse(line, nullptr, false);
+    if (set.is_discarded())
+      throw std::runtime_error("device " + std::to_string(index) + " sets log: " + line);
+    sets.push_back(std::move(set));
+  }
+  return sets;
+}
+
+std::string LanBed::DeviceOutput(std::size_t index) const {
+  if (index >= device_pids_.size()) throw std::out_of_range("no device " + std::to_string(index));
+  return ReadFile(DeviceStem(index) + ".out");
+}
+
+std::string LanBed::DeviceStem(std::size_t index) const {
+  return folder_ + "/device" + std::to_string(index);
+}
+
 void LanBed::AddNamespace(const std::string& name) {
   RunOrThrow({kIp, "netns", "add", name});
   namespaces_.push_back(name);
@@ -171,10 +193,13 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
       {kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(PrefixOf(netmask)), "dev", "eth0"});
   RunOrThrow({kIp, "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
 
-  const std::string stem = folder_ + "/device" + std::to_string(index);
+  const std::string stem = DeviceStem(index);
   if (!config.contains("log")) config["log"] = stem + ".log";
+  if (!config.contains("sets_log")) config["sets_log"] = stem + ".sets.jsonl";
   device_logs_.push_back(config["log"].get<std::string>());
+  device_sets_logs_.push_back(config["sets_log"].get<std::string>());
   WriteFile(device_logs_.back(), "");
+  WriteFile(device_sets_logs_.back(), "");
   WriteFile(stem + ".json", config.dump(2));
   const std::string output = stem + ".out";
   const pid_t pid =

@@ -10,8 +10,8 @@
 //             "host_addresses": [...] },    optional: what the host name resolves to, in
 //                                           order; all interface addresses by default
 //     "devices": [ {"lan": 0, "nasemu": { nasemu config } }, ... ] }
-// The device's interface gets the config's "ip" and "netmask"; its "log" defaults to a file in
-// the bed's folder.
+// The device's interface gets the config's "ip" and "netmask"; its "log" and "sets_log"
+// default to files in the bed's folder.
 #pragma once
 
 #include <sys/types.h>
@@ -48,6 +48,11 @@ class LanBed {
   std::string device_namespace(std::size_t index) const;
   // Hex lines of every datagram that device received.
   std::string DeviceLog(std::size_t index) const;
+  // Every Set that device accepted, oldest first: objects with "subcode", "field", "value",
+  // "netmask" and "gateway", read from its sets_log; an empty array when there was none.
+  nlohmann::json DeviceSets(std::size_t index) const;
+  // What that nasemu printed, for instance its "moved to" lines.
+  std::string DeviceOutput(std::size_t index) const;
   std::size_t device_count() const { return device_pids_.size(); }
 
  private:
@@ -56,6 +61,8 @@ class LanBed {
   void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
                const std::string& interface_name);
   void StartDevice(std::size_t index, int lan, nlohmann::json config);
+  // The bed's files of one device are this plus .json, .out, .log and .sets.jsonl.
+  std::string DeviceStem(std::size_t index) const;
 
   std::string name_;
   std::string folder_;
@@ -65,6 +72,7 @@ class LanBed {
   std::vector<std::string> namespaces_;
   std::vector<pid_t> device_pids_;
   std::vector<std::string> device_logs_;
+  std::vector<std::string> device_sets_logs_;
   int lans_ = 0;
 };
 

@@ -5,30 +5,19 @@
 #include <nlohmann/json.hpp>
 
 #include "emulator/config.h"
+#include "emulator/log_lines.h"
 #include "emulator/responder.h"
+#include "emulator/send_queue.h"
+#include "tests/unit/datagram_fixtures.h"
+#include "tests/unit/emulator_fixture.h"
 #include "tests/unit/reply_bytes.h"
 
 namespace nasemu {
 namespace {
 
-using nlohmann::json;
-using quenby::testing::Bytes;
+using namespace nasemu::testing;
 using quenby::testing::FromHex;
 using quenby::testing::ToHex;
-
-const json kMinimal = {{"device_id", "0014fd2a3b4c"},
-                       {"ip", "10.0.0.5"},
-                       {"netmask", "255.0.0.0"},
-                       {"name", "Archive"}};
-
-json With(json config, const std::string& field, json value) {
-  config[field] = std::move(value);
-  return config;
-}
-json Without(json config, const std::string& field) {
-  config.erase(field);
-  return config;
-}
 
 std::string ErrorOf(const std::string& text) {
   try {
@@ -81,6 +70,35 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "login", {{"user", 1}}), "login.user"},
       {With(kMinimal, "volumes", 3), "volumes"},
       {With(kMinimal, "colour", "blue"), "colour"},
+      // Answers as objects, and the login's timing.
+      {With(kMinimal, "volumes", {"HDD_1"}), "volumes"},
+      {With(kMinimal, "volumes", {{"value", "HDD_1"}, {"reply", "soon"}}), "volumes.reply"},
+      {With(kMinimal, "workgroup", {{"value", "HOME"}, {"reply", "late"}}), "workgroup.delay_ms"},
+      {With(kMinimal, "codepage", {{"value", "850"}, {"reply", "late"}, {"delay_ms", 0}}),
+       "codepage.delay_ms"},
+      {With(kMinimal, "codepage", {{"value", "850"}, {"reply", "late"}, {"delay_ms", 60001}}),
+       "codepage.delay_ms"},
+      {With(kMinimal, "ideok", {{"value", "1"}, {"delay_ms", 5}}), "ideok.delay_ms"},
+      {With(kMinimal, "ideok", {{"reply", "never"}, {"delay_ms", 5}}), "ideok.delay_ms"},
+      {With(kMinimal, "domain", {{"reply", "now"}}), "domain.value"},
+      {With(kMinimal, "domain", {{"reply", "late"}, {"delay_ms", 5}}), "domain.value"},
+      {With(kMinimal, "sharename", {{"value", 1}}), "sharename.value"},
+      {With(kMinimal, "bt_firmware", {{"value", "1.0"}, {"colour", "blue"}}), "bt_firmware.colour"},
+      {With(kMinimal, "login", {{"reply", "stale"}}), "login.reply"},
+      {With(kMinimal, "login", {{"reply", "late"}}), "login.delay_ms"},
+      {With(kMinimal, "login", {{"delay_ms", 10}}), "login.delay_ms"},
+      {With(kMinimal, "login", {{"colour", "blue"}}), "login.colour"},
+      {With(kMinimal, "extra_datagrams", {{{"hex", "04"}, {"times", 2}}}), "extra_datagrams.times"},
+      // Sets.
+      {With(kMinimal, "sets_log", true), "sets_log"},
+      {With(kMinimal, "static_move", "stay"), "static_move"},
+      {With(kMinimal, "dhcp_pool", "10.0.0.7"), "dhcp_pool"},
+      {With(kMinimal, "dhcp_pool", {"10.0.0.7", "10.0.0.256"}), "dhcp_pool"},
+      {With(kMinimal, "dhcp_pool", {7}), "dhcp_pool"},
+      {With(kMinimal, "dhcp_pool", {""}), "dhcp_pool"},
+      {With(kMinimal, "silent_sets", "workgroup"), "silent_sets"},
+      {With(kMinimal, "silent_sets", {"workgroup", "volumes"}), "silent_sets"},
+      {With(kMinimal, "silent_sets", {1}), "silent_sets"},
   };
   for (const auto& [config, field] : cases) {
     SCOPED_TRACE(config.dump());
@@ -98,8 +116,12 @@ TEST(EmulatorConfig, ReadsEveryField) {
     "reply_to": "source", "group": "239.1.2.3", "reply_delay_ms": 20, "drop_replies": 2,
     "extra_datagrams": [{"hex": "0400000000000000000000", "echo": true, "count": 3}],
     "log": "/tmp/device.log",
-    "login": {"user": "root", "password": "pw", "result": 7},
-    "volumes": "HDD_1:HDD_a", "workgroup": "HOME", "domain": ""
+    "login": {"user": "root", "password": "pw", "result": 7, "reply": "late", "delay_ms": 30},
+    "volumes": "HDD_1:HDD_a", "workgroup": "HOME", "domain": "",
+    "codepage": {"value": "850", "reply": "late", "delay_ms": 400},
+    "ideok": {"reply": "stale"}, "sharename": {"value": "", "reply": "never"},
+    "sets_log": "/tmp/device.sets", "static_move": "silent",
+    "dhcp_pool": ["10.0.0.7", "10.0.0.8"], "silent_sets": ["control", "addon"]
   })");
   EXPECT_EQ(ToHex(config.device_id), "0014fd2a3b4c");
   EXPECT_EQ(config.gateway, "10.0.0.1");
@@ -119,9 +141,21 @@ TEST(EmulatorConfig, ReadsEveryField) {
   EXPECT_EQ(config.log_path, "/tmp/device.log");
   EXPECT_EQ(config.login.user, "root");
   EXPECT_EQ(config.login.result, 7);
-  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryVolumes), "HDD_1:HDD_a");
-  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryDomain), "");
-  EXPECT_EQ(config.answers.count(quenby::SubCode::QueryCodepage), 0u);
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryVolumes).value, "HDD_1:HDD_a");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryDomain).value, "");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryCodepage).value, "850");
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryCodepage).reply.mode, ReplyMode::Late);
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryCodepage).reply.delay_ms, 400);
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QueryIdeok).reply.mode, ReplyMode::Stale);
+  EXPECT_EQ(config.answers.at(quenby::SubCode::QuerySharename).reply.mode, ReplyMode::Never);
+  EXPECT_EQ(config.answers.count(quenby::SubCode::QueryBtFirmware), 0u);
+  EXPECT_EQ(config.login.reply.mode, ReplyMode::Late);
+  EXPECT_EQ(config.login.reply.delay_ms, 30);
+  EXPECT_EQ(config.sets_log_path, "/tmp/device.sets");
+  EXPECT_EQ(config.static_move, StaticMove::Silent);
+  EXPECT_EQ(config.dhcp_pool, (std::vector<std::string>{"10.0.0.7", "10.0.0.8"}));
+  EXPECT_EQ(config.silent_sets,
+            (std::set{quenby::SubCode::SendControl, quenby::SubCode::NotifyAddOn}));
 }
 
 TEST(EmulatorConfig, Defaults) {
@@ -133,30 +167,11 @@ TEST(EmulatorConfig, Defaults) {
   EXPECT_EQ(config.gateway, "");
   EXPECT_EQ(config.login.user, "admin");
   EXPECT_EQ(config.login.password, "");
+  EXPECT_EQ(config.login.reply.mode, ReplyMode::Now);
+  EXPECT_EQ(config.static_move, StaticMove::New);
+  EXPECT_TRUE(config.dhcp_pool.empty());
+  EXPECT_TRUE(config.silent_sets.empty());
 }
-
-// A device built from the minimal config plus `extra` fields, and requests from one utility.
-class ResponderTest : public ::testing::Test {
- protected:
-  static Responder Device(const json& extra = json::object()) {
-    json config = kMinimal;
-    config.update(extra);
-    return Responder(ParseConfig(config.dump()));
-  }
-  Bytes Sent(std::size_t length) const { return {request.begin(), request.begin() + length}; }
-  Bytes Discover() { return Sent(quenby::BuildDiscover(request, client)); }
-  Bytes Query(const quenby::DeviceKey& to, quenby::SubCode subcode) {
-    return Sent(quenby::BuildQuery(request, client, to, subcode));
-  }
-  Bytes Login(const quenby::DeviceKey& to, std::string_view user, std::string_view password) {
-    return Sent(quenby::BuildLogin(request, client, to, user, password));
-  }
-
-  quenby::ClientId client{0x5a, 0x17, 0xc3, 0x08, 0x9e, 0x41, 0, 0, 0, 0};
-  quenby::RequestBuffer request{};
-  const Endpoint from{"10.0.0.9", 40000};
-  const quenby::DeviceKey own_key{{0x00, 0x14, 0xfd, 0x2a, 0x3b, 0x4c}, {10, 0, 0, 5}};
-};
 
 TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
   using quenby::MessageKind;
@@ -177,7 +192,7 @@ TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
     json config = {{"gateway", "10.0.0.1"}, {"device_type", 4}, {"device_subtype", 5}};
     config.update(extra);
     Responder device = Device(config);
-    const auto out = device.Handle(Discover(), from);
+    const auto out = device.Handle(Discover(), from).datagrams;
     ASSERT_EQ(out.size(), kinds.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
       const quenby::Datagram datagram = quenby::testing::AsDatagram(out[i].bytes);
@@ -220,14 +235,15 @@ TEST_F(ResponderTest, AnswersOnlyRequestsCarryingItsKey) {
   };
   for (const auto& [name, bytes] : unanswered) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(device.Handle(bytes, from).empty());
+    EXPECT_TRUE(device.Handle(bytes, from).datagrams.empty());
   }
-  EXPECT_EQ(device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).size(), 1u);
+  EXPECT_EQ(device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams.size(),
+            1u);
 }
 
 TEST_F(ResponderTest, QueryAndSetReplies) {
   Responder device = Device({{"volumes", "HDD_1:HDD_a"}});
-  const auto volumes = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  const auto volumes = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams;
   ASSERT_EQ(volumes.size(), 1u);
   const quenby::Datagram reply = quenby::testing::AsDatagram(volumes[0].bytes);
   EXPECT_EQ(quenby::KindOf(reply), quenby::MessageKind::QueryReply);
@@ -237,7 +253,7 @@ TEST_F(ResponderTest, QueryAndSetReplies) {
 
   const std::size_t length = quenby::BuildSet(
       request, client, own_key, quenby::SubCode::SetWorkgroup, "255.0.0.0", "", "HOME");
-  const auto set = device.Handle(Sent(length), from);
+  const auto set = device.Handle(Sent(length), from).datagrams;
   ASSERT_EQ(set.size(), 1u);
   const quenby::Datagram ack = quenby::testing::AsDatagram(set[0].bytes);
   EXPECT_EQ(quenby::KindOf(ack), quenby::MessageKind::SetReply);
@@ -263,7 +279,7 @@ TEST_F(ResponderTest, LoginResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Responder device = Device({{"login", c.login}});
-    const auto out = device.Handle(Login(own_key, c.user, c.password), from);
+    const auto out = device.Handle(Login(own_key, c.user, c.password), from).datagrams;
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(out[0].bytes.size(), 29u);
     EXPECT_EQ(out[0].bytes[0], 4);
@@ -272,7 +288,7 @@ TEST_F(ResponderTest, LoginResult) {
   // A login without the separator is refused.
   Bytes no_separator = Login(own_key, "admin", "");
   no_separator[33] = 0;
-  EXPECT_EQ(Device().Handle(no_separator, from).at(0).bytes.at(28), 0);
+  EXPECT_EQ(Device().Handle(no_separator, from).datagrams.at(0).bytes.at(28), 0);
 }
 
 TEST_F(ResponderTest, ReplyDestinations) {
@@ -290,7 +306,7 @@ TEST_F(ResponderTest, ReplyDestinations) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config.dump());
     Responder device = Device(c.config);
-    for (const Outgoing& out : device.Handle(Discover(), from)) {
+    for (const Outgoing& out : device.Handle(Discover(), from).datagrams) {
       EXPECT_EQ(out.to.address, c.to.address);
       EXPECT_EQ(out.to.port, c.to.port);
       EXPECT_EQ(out.multicast, c.multicast);
@@ -300,11 +316,11 @@ TEST_F(ResponderTest, ReplyDestinations) {
 
 TEST_F(ResponderTest, DropsTheFirstReplies) {
   Responder device = Device({{"discovery", {"plain", "extended"}}, {"drop_replies", 3}});
-  EXPECT_EQ(device.Handle(Discover(), from).size(), 0u);
-  const auto second = device.Handle(Discover(), from);
+  EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 0u);
+  const auto second = device.Handle(Discover(), from).datagrams;
   ASSERT_EQ(second.size(), 1u);  // the third reply dropped was the second one's plain reply
   EXPECT_EQ(second[0].bytes[0], 7);
-  EXPECT_EQ(device.Handle(Discover(), from).size(), 2u);
+  EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 2u);
 }
 
 TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
@@ -312,7 +328,7 @@ TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
       {{"volumes", "HDD_1"},
        {"extra_datagrams",
         {{{"hex", "0400000000000000000000ff"}, {"echo", true}, {"count", 2}}, {{"hex", "09"}}}}});
-  const auto out = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from);
+  const auto out = device.Handle(Query(own_key, quenby::SubCode::QueryVolumes), from).datagrams;
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(ToHex(out[0].bytes), "04" + ToHex(client) + "ff");
   EXPECT_EQ(ToHex(out[1].bytes), ToHex(out[0].bytes));
@@ -322,7 +338,153 @@ TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
 
   quenby::DeviceKey other = own_key;
   other.device_id[0] = 0xff;
-  EXPECT_TRUE(device.Handle(Query(other, quenby::SubCode::QueryVolumes), from).empty());
+  EXPECT_TRUE(device.Handle(Query(other, quenby::SubCode::QueryVolumes), from).datagrams.empty());
+}
+
+TEST_F(ResponderTest, QueryReplyModes) {
+  struct Case {
+    std::string name;
+    json extra;
+    std::optional<std::string> value;  // nothing: not answered at all
+    int delay_ms;
+  };
+  const json extras = {{{"hex", "09"}}};
+  const Case cases[] = {
+      {"a text", {{"volumes", "HDD_1"}}, "HDD_1", 0},
+      {"an object, now by default", {{"volumes", {{"value", "HDD_1"}}}}, "HDD_1", 0},
+      {"an empty value is still an answer", {{"volumes", {{"value", ""}}}}, "", 0},
+      {"late",
+       {{"volumes", {{"value", "HDD_1"}, {"reply", "late"}, {"delay_ms", 250}}}},
+       "HDD_1",
+       250},
+      {"late on top of the device's delay",
+       {{"reply_delay_ms", 20},
+        {"volumes", {{"value", "HDD_1"}, {"reply", "late"}, {"delay_ms", 250}}}},
+       "HDD_1",
+       270},
+      {"never, and no extra datagrams either",
+       {{"extra_datagrams", extras}, {"volumes", {{"value", "HDD_1"}, {"reply", "never"}}}},
+       std::nullopt,
+       0},
+      {"stale with no earlier answer", {{"volumes", {{"reply", "stale"}}}}, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Responder device = Device(c.extra);
+    const auto out = device.Handle(Query(own_key, SubCode::QueryVolumes), from).datagrams;
+    if (!c.value) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), c.extra.contains("extra_datagrams") ? 2u : 1u);
+    const quenby::Datagram reply = quenby::testing::AsDatagram(out.back().bytes);
+    EXPECT_TRUE(quenby::CheckEcho(reply, client));
+    EXPECT_EQ(out.back().bytes.size(), 28 + c.value->size());
+    EXPECT_EQ(quenby::ReplyValueText(reply), *c.value);
+    for (const Outgoing& datagram : out) EXPECT_EQ(datagram.delay_ms, c.delay_ms);
+  }
+}
+
+// A stale reply is the previous query answer as if it came late: its value, the current
+// request's echo.
+TEST_F(ResponderTest, StaleRepliesRepeatThePreviousAnswer) {
+  Responder device = Device({{"volumes", "HDD_1"},
+                             {"sharename", {{"value", "public"}, {"reply", "never"}}},
+                             {"workgroup", {{"value", "HOME"}, {"reply", "stale"}}}});
+  EXPECT_EQ(Answer(device, own_key, SubCode::QueryWorkgroup), "");
+  EXPECT_EQ(Answer(device, own_key, SubCode::QueryVolumes), "HDD_1");
+  // Neither a login answer nor a query left unanswered is an answer to repeat.
+  device.Handle(Login(own_key, "admin", ""), from);
+  EXPECT_EQ(Answer(device, own_key, SubCode::QuerySharename), std::nullopt);
+
+  client[0] ^= 0xff;
+  const auto out = device.Handle(Query(own_key, SubCode::QueryWorkgroup), from).datagrams;
+  ASSERT_EQ(out.size(), 1u);
+  const quenby::Datagram stale = quenby::testing::AsDatagram(out[0].bytes);
+  EXPECT_TRUE(quenby::CheckEcho(stale, client));
+  EXPECT_EQ(quenby::ReplyValueText(stale), "HDD_1");
+  EXPECT_EQ(Answer(device, own_key, SubCode::QueryWorkgroup), "HDD_1");
+}
+
+TEST_F(ResponderTest, LoginReplyModes) {
+  struct Case {
+    json login;
+    std::size_t replies;
+    int delay_ms;
+  };
+  const Case cases[] = {
+      {{{"password", "pw"}}, 1, 0},
+      {{{"password", "pw"}, {"reply", "late"}, {"delay_ms", 1500}}, 1, 1500},
+      {{{"password", "pw"}, {"reply", "never"}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login.dump());
+    Responder device = Device({{"login", c.login}});
+    const auto out = device.Handle(Login(own_key, "admin", "pw"), from).datagrams;
+    ASSERT_EQ(out.size(), c.replies);
+    if (out.empty()) continue;
+    EXPECT_EQ(out[0].bytes.at(28), 1);
+    EXPECT_EQ(out[0].delay_ms, c.delay_ms);
+  }
+}
+
+TEST(ReceivedLine, HidesTheLoginPassword) {
+  using quenby::testing::kLoginAdminRequestHex;
+  // Kind, ClientId, key, sub-code 4 and its two padding bytes.
+  const std::string head = "035a17c3089e41000000000014fd2a3b4cac1004c8040000";
+  std::string volumes_query = head;
+  volumes_query[43] = '3';
+  std::string set = head;
+  set[1] = '5';
+  struct Case {
+    std::string name;
+    std::string datagram;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"no password", std::string(kLoginAdminRequestHex), std::string(kLoginAdminRequestHex)},
+      {"each password byte hidden", head + "0a00000061646d696e55aa707721",
+       head + "0a00000061646d696e55aa2a2a2a"},
+      {"a separator inside the password", head + "0a00000061646d696e55aa7055aa",
+       head + "0a00000061646d696e55aa2a2a2a"},
+      {"bytes after the value stay", head + "0800000061646d696e55aa70ffff",
+       head + "0800000061646d696e55aa2affff"},
+      {"a length past the end hides to the end", head + "ff00000061646d696e55aa7077",
+       head + "ff00000061646d696e55aa2a2a"},
+      {"another query is logged as it came", volumes_query + "0400000055aa7077",
+       volumes_query + "0400000055aa7077"},
+      {"a Set with the login's sub-code too", set + std::string(64, '0') + "0300000055aa70",
+       set + std::string(64, '0') + "0300000055aa70"},
+      {"a datagram cut short", "035a17c3089e4100000000", "035a17c3089e4100000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReceivedLine(FromHex(c.datagram)), c.logged);
+  }
+}
+
+TEST(SendQueue, SendsInDueOrderAndNeverWakesEarly) {
+  using namespace std::chrono_literals;
+  const auto start = SendQueue::Clock::now();
+  const auto datagram = [](std::uint8_t tag) { return Outgoing{{tag}, {}, false, 0}; };
+  SendQueue queue;
+  EXPECT_EQ(queue.WaitMs(start), -1);
+  queue.Add(start + 50ms, datagram(3));
+  queue.Add(start, datagram(1));
+  queue.Add(start, datagram(2));
+
+  const auto tags = [](const std::vector<Outgoing>& sent) {
+    std::vector<int> out;
+    for (const Outgoing& one : sent) out.push_back(one.bytes.at(0));
+    return out;
+  };
+  EXPECT_EQ(tags(queue.TakeDue(start)), (std::vector<int>{1, 2}));
+  EXPECT_EQ(queue.WaitMs(start), 50);
+  EXPECT_EQ(queue.WaitMs(start + 49900us), 1);
+  EXPECT_TRUE(queue.TakeDue(start + 49900us).empty());
+  EXPECT_EQ(queue.WaitMs(start + 60ms), 0);
+  EXPECT_EQ(tags(queue.TakeDue(start + 50ms)), (std::vector<int>{3}));
+  EXPECT_EQ(queue.WaitMs(start + 60ms), -1);
 }
 
 }  // namespace
