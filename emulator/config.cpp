@@ -112,17 +112,18 @@ void ReadDiscovery(const json& root, DeviceConfig& config) {
   }
 }
 
+ReplyTo ReplyToOf(const json& root, const std::string& field, ReplyTo fallback) {
+  if (Find(root, field) == nullptr) return fallback;
+  const std::string mode = Text(root, field, true);
+  if (mode == "group") return ReplyTo::Group;
+  if (mode == "host") return ReplyTo::Host;
+  if (mode == "source") return ReplyTo::Source;
+  Fail(field, "must be \"group\", \"host\" or \"source\"");
+}
+
 void ReadReplyTo(const json& root, DeviceConfig& config) {
-  const std::string mode = Text(root, "reply_to", false, "group");
-  if (mode == "group") {
-    config.reply_to = ReplyTo::Group;
-  } else if (mode == "host") {
-    config.reply_to = ReplyTo::Host;
-  } else if (mode == "source") {
-    config.reply_to = ReplyTo::Source;
-  } else {
-    Fail("reply_to", "must be \"group\", \"host\" or \"source\"");
-  }
+  config.reply_to = ReplyToOf(root, "reply_to", ReplyTo::Group);
+  config.set_reply_to = ReplyToOf(root, "set_reply_to", config.reply_to);
 }
 
 void ReadExtras(const json& root, DeviceConfig& config) {
@@ -263,33 +264,13 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");
 
-  RefuseUnknown(root, {"device_id",
-                       "ip",
-                       "netmask",
-                       "gateway",
-                       "dhcp",
-                       "name",
-                       "discovery",
-                       "device_type",
-                       "device_subtype",
-                       "reply_to",
-                       "group",
-                       "reply_delay_ms",
-                       "drop_replies",
-                       "extra_datagrams",
-                       "log",
-                       "sets_log",
-                       "login",
-                       "volumes",
-                       "workgroup",
-                       "codepage",
-                       "ideok",
-                       "sharename",
-                       "bt_firmware",
-                       "domain",
-                       "static_move",
-                       "dhcp_pool",
-                       "silent_sets"});
+  RefuseUnknown(root,
+                {"device_id",    "ip",        "netmask",        "gateway",        "dhcp",
+                 "name",         "discovery", "device_type",    "device_subtype", "reply_to",
+                 "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
+                 "log",          "sets_log",  "login",          "volumes",        "workgroup",
+                 "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
+                 "static_move",  "dhcp_pool", "silent_sets"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);

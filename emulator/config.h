@@ -76,6 +76,7 @@ struct DeviceConfig {
   std::uint8_t device_subtype = 3;
 
   ReplyTo reply_to = ReplyTo::Group;
+  ReplyTo set_reply_to = ReplyTo::Group;  // where Set answers go; reply_to unless given
   std::string group = std::string(quenby::kGroupAddress);
   int reply_delay_ms = 0;
   int drop_replies = 0;                        // this many of the first replies are not sent

@@ -191,7 +191,8 @@ Response Responder::Handle(std::span<const std::uint8_t> datagram, const Endpoin
   if (replies.bytes.empty()) return response;
   Endpoint to;
   bool multicast = false;
-  switch (config_.reply_to) {
+  const bool is_set = datagram[0] == static_cast<std::uint8_t>(MessageKind::Set);
+  switch (is_set ? config_.set_reply_to : config_.reply_to) {
     case ReplyTo::Group:
       to = {config_.group, quenby::kDevicePort};
       multicast = true;

@@ -1,5 +1,6 @@
 // Every device operation end to end: quenbyctl against emulated devices on a namespace LAN.
 #include <chrono>
+#include <functional>
 
 #include "tests/net/net_fixture.h"
 
@@ -169,15 +170,19 @@ TEST(Operations, SettingsReachTheDevice) {
     std::string value;
     int subcode;
     std::string field;
+    std::string operation;
   };
   const Case cases[] = {
-      {"set-codepage", "866", 8, "codepage"},      {"set-access-mode", "rw", 10, "access_mode"},
-      {"control", "stop", 13, "control"},          {"notify-addon", "BT", 14, "addon"},
-      {"set-workgroup", "OFFICE", 7, "workgroup"}, {"set-param5", "p5", 5, "param5"},
+      {"set-codepage", "866", 8, "codepage", "SetCodepage"},
+      {"set-access-mode", "rw", 10, "access_mode", "SetAccessMode"},
+      {"control", "stop", 13, "control", "SendControl"},
+      {"notify-addon", "BT", 14, "addon", "NotifyAddOn"},
+      {"set-workgroup", "OFFICE", 7, "workgroup", "SetWorkgroup"},
   };
   for (const Case& c : cases) {
     const auto result = Ctl(bed, On({c.command, c.value}));
     EXPECT_EQ(result.exit_code, 0) << c.command << ": " << result.err;
+    EXPECT_EQ(result.out, c.operation + " acknowledged by 10.77.1.10\n");
   }
   const json sets = bed.DeviceSets(0);
   ASSERT_EQ(sets.size(), std::size(cases));
@@ -185,10 +190,24 @@ TEST(Operations, SettingsReachTheDevice) {
     EXPECT_EQ(sets[i]["subcode"], cases[i].subcode);
     EXPECT_EQ(sets[i]["field"], cases[i].field);
     EXPECT_EQ(sets[i]["value"], cases[i].value);
+    EXPECT_EQ(sets[i]["netmask"], "");  // nothing applied LAN settings in this process
   }
-  EXPECT_EQ(bed.DeviceSets(1).size(), 0u);  // the other device heard nothing it took
+  EXPECT_EQ(bed.DeviceSets(1).size(), 0u);  // the other device took none of them
   EXPECT_EQ(Ctl(bed, On({"codepage"})).out, "codepage=866\n");
   EXPECT_EQ(Ctl(bed, On({"workgroup"})).out, "workgroup=OFFICE\n");
+}
+
+TEST(Operations, Param5WaitsForAnAnswerToItsOwnPort) {
+  auto bed = OneLan("param5", json::object(), {{"set_reply_to", "source"}});
+  const auto to_source = Ctl(bed, On({"set-param5", "p5", "--json"}, {"--device", "10.77.1.11"}));
+  EXPECT_EQ(to_source.exit_code, 0) << to_source.err;
+  EXPECT_EQ(json::parse(to_source.out, nullptr, false),
+            (json{{"device", "10.77.1.11"}, {"param5", "p5"}}));
+  // An answer to the group never reaches the socket it waits on; the device acted all the same.
+  const auto to_group = Ctl(bed, On({"set-param5", "p5"}));
+  EXPECT_EQ(to_group.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(to_group, "did not answer SetParam5"));
+  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
 }
 
 TEST(Operations, UnansweredSetFails) {

@@ -55,6 +55,7 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "device_subtype", -1), "device_subtype"},
       {With(kMinimal, "device_type", "3"), "device_type"},
       {With(kMinimal, "reply_to", "broadcast"), "reply_to"},
+      {With(kMinimal, "set_reply_to", 1), "set_reply_to"},
       {With(kMinimal, "group", "all-devices"), "group"},
       {With(kMinimal, "reply_delay_ms", 1.5), "reply_delay_ms"},
       {With(kMinimal, "drop_replies", -1), "drop_replies"},
@@ -312,6 +313,20 @@ TEST_F(ResponderTest, ReplyDestinations) {
       EXPECT_EQ(out.multicast, c.multicast);
     }
   }
+}
+
+TEST_F(ResponderTest, SetAnswersMayGoElsewhere) {
+  // Answers discovery by the group and Sets to the request's source port.
+  Responder device = Device({{"set_reply_to", "source"}});
+  const auto discovered = device.Handle(Discover(), from).datagrams;
+  ASSERT_EQ(discovered.size(), 1u);
+  EXPECT_TRUE(discovered[0].multicast);
+  const auto acknowledged =
+      device.Handle(Set(device.Key(), SubCode::SetParam5, "p5"), from).datagrams;
+  ASSERT_EQ(acknowledged.size(), 1u);
+  EXPECT_FALSE(acknowledged[0].multicast);
+  EXPECT_EQ(acknowledged[0].to.port, 40000);
+  EXPECT_EQ(Device({{"reply_to", "host"}}).config().set_reply_to, ReplyTo::Host);
 }
 
 TEST_F(ResponderTest, DropsTheFirstReplies) {
