@@ -12,6 +12,7 @@
 
 #include "protocol/discovery.h"
 #include "protocol/operations.h"
+#include "protocol/transaction.h"
 #include "testbed/lan_bed.h"
 #include "testbed/lan_description.h"
 
@@ -22,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kAnswering = "10.77.1.10";
 constexpr const char* kSilent = "10.77.1.11";
+// Answers Sets to the request's source port, where only SetParam5 waits. Answers of the
+// others' kind would pile up unread in the receive socket and cost later Sets attempts.
+constexpr const char* kToSourcePort = "10.77.1.12";
 constexpr int kRounds = 20;
 
 double MillisecondsOf(ProtocolState& state, std::int32_t (*operation)(ProtocolState&),
@@ -34,6 +38,7 @@ double MillisecondsOf(ProtocolState& state, std::int32_t (*operation)(ProtocolSt
 struct Row {
   const char* name;
   std::int32_t (*run)(ProtocolState&);
+  const char* device = kAnswering;
 };
 
 void MeasureAnswered(ProtocolState& state) {
@@ -52,7 +57,7 @@ void MeasureAnswered(ProtocolState& state) {
       {"QuerySharename", QuerySharename},
       {"QueryBtFirmware", QueryBtFirmware},
       {"QueryDomain", QueryDomain},
-      {"SetParam5", SetParam5},
+      {"SetParam5", SetParam5, kToSourcePort},
       {"SetWorkgroup", SetWorkgroup},
       {"SetCodepage", SetCodepage},
       {"SetAccessMode", SetAccessMode},
@@ -65,6 +70,7 @@ void MeasureAnswered(ProtocolState& state) {
   for (const Row& row : rows) {
     double total = 0, worst = 0;
     int answered = 0;
+    context.selected_ip.Set(row.device);  // where the moves of the row before left it
     for (int i = 0; i < kRounds; ++i) {
       // The static address moves the device back and forth; DHCP moves it along its pool
       // and back to where it started.
@@ -81,20 +87,30 @@ void MeasureAnswered(ProtocolState& state) {
   }
 }
 
+// The wait without an answer: every drain poll and counted poll runs out its 10 ms, and
+// every failed attempt but the last is followed by a pause.
+double BudgetSeconds(Operation operation) {
+  const TransactionProfile& profile = ProfileOf(operation);
+  const auto polls = profile.drain_polls + profile.attempt_limit + 1;
+  return static_cast<double>(polls * kPollWait.count() +
+                             profile.attempt_limit * kAttemptPause.count()) /
+         1000;
+}
+
 void MeasureUnanswered(ProtocolState& state) {
   state.context.selected_ip.Set(kSilent);
   state.context.ip.Set("10.77.1.51");
   const struct {
     Row row;
-    double expected_s;
-  } rows[] = {{{"Login", Login}, 1.1},
-              {{"QueryVolumes", QueryVolumes}, 2.3},
-              {{"SetStaticAddress", SetStaticAddress}, 10.1}};
-  std::printf("\n%-18s %-10s %s\n", "unanswered", "measured s", "expected s");
-  for (const auto& [row, expected] : rows) {
+    Operation operation;
+  } rows[] = {{{"Login", Login}, Operation::Login},
+              {{"QueryVolumes", QueryVolumes}, Operation::QueryVolumes},
+              {{"SetStaticAddress", SetStaticAddress}, Operation::SetStaticAddress}};
+  std::printf("\n%-18s %-10s %s\n", "unanswered", "measured s", "polls and pauses s");
+  for (const auto& [row, operation] : rows) {
     std::int32_t result = 0;
     const double took = MillisecondsOf(state, row.run, result) / 1000;
-    std::printf("%-18s %-10.3f %.1f%s\n", row.name, took, expected,
+    std::printf("%-18s %-10.3f %.3f%s\n", row.name, took, BudgetSeconds(operation),
                 result != 0 ? "  (answered!)" : "");
   }
 }
@@ -103,11 +119,10 @@ int MeasureInside() {
   ProtocolState state;
   if (!StartNetwork(state.session, PlatformSockets(), SystemClock())) return 1;
   DiscoverDevices(state.session, state.devices, 3, 3);
-  if (!state.devices.ContainsIp(kAnswering) || !state.devices.ContainsIp(kSilent)) {
+  if (state.devices.count() != 3) {
     std::fprintf(stderr, "the bench devices did not answer discovery\n");
     return 1;
   }
-  state.context.selected_ip.Set(kAnswering);
   MeasureAnswered(state);
   MeasureUnanswered(state);
   StopNetwork(state.session);
@@ -127,7 +142,8 @@ int Drive(const char* self) {
                                  {"static_move", "old"}};
   lanbed::LanBed bed(lanbed::Bed(
       "opsbench", 1, {lanbed::PcInterface(0)},
-      {lanbed::Device(0, 10, "answering", answers), lanbed::Device(0, 11, "silent", silent)}));
+      {lanbed::Device(0, 10, "answering", answers), lanbed::Device(0, 11, "silent", silent),
+       lanbed::Device(0, 12, "to-source-port", {{"set_reply_to", "source"}})}));
   const auto run = bed.RunInPc({self, "--inside"}, std::chrono::minutes(5));
   std::fputs(run.out.c_str(), stdout);
   if (run.exit_code != 0) {
