@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, brings up an emulated LAN (three storage devices, two on the
-# PC's first LAN and one on its second), lists the devices the PC finds, and removes the LAN.
-# Run as root: the LAN is made of network namespaces, apart from the machine's own interfaces.
+# PC's first LAN and one on its second), lists the devices the PC finds, logs in to one, reads
+# its volumes and code page, moves it to another address, lists the devices again and removes
+# the LAN. Run as root: the LAN is made of network namespaces, apart from the machine's own
+# interfaces.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
 "$top/tools/build.sh" >/dev/null
-echo "Devices found by quenbyctl discover on the emulated LAN:"
-"$top/out/linux/lanbed" run "$top/testbed/demo-lan.json" -- "$top/out/linux/quenbyctl" discover
+# The demo devices take the user admin with an empty password.
+"$top/out/linux/lanbed" run "$top/testbed/demo-lan.json" -- env QUENBY_PASSWORD= sh -c '
+  set -e
+  ctl=$0
+  echo "$ quenbyctl discover"; "$ctl" discover
+  for command in login volumes codepage; do
+    echo "$ quenbyctl $command --device 10.77.1.10"; "$ctl" "$command" --device 10.77.1.10
+  done
+  echo "$ quenbyctl set-static --device 10.77.1.10 --ip 10.77.1.50 --netmask 255.255.255.0 --gateway 10.77.1.1"
+  "$ctl" set-static --device 10.77.1.10 --ip 10.77.1.50 --netmask 255.255.255.0 \
+    --gateway 10.77.1.1
+  echo "$ quenbyctl discover"; "$ctl" discover
+' "$top/out/linux/quenbyctl"
