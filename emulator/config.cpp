@@ -69,6 +69,25 @@ void RefuseUnknown(const json& object, std::initializer_list<std::string_view> k
     if (std::find(known.begin(), known.end(), field) == known.end()) Fail(field, "unknown field");
 }
 
+// One of a few words, each standing for a value; `fallback` when the field is absent.
+template <typename T>
+T Choice(const json& object, const std::string& field, T fallback,
+         std::initializer_list<std::pair<const char*, T>> choices) {
+  if (Find(object, field) == nullptr) return fallback;
+  const std::string text = Text(object, field, true);
+  std::string names;
+  std::size_t index = 0;
+  for (const auto& [name, value] : choices) {
+    if (text == name) return value;
+    names += std::string(index == 0                    ? ""
+                         : index + 1 == choices.size() ? " or "
+                                                       : ", ") +
+             "\"" + name + "\"";
+    ++index;
+  }
+  Fail(field, "must be " + names);
+}
+
 // Runs `read` on a nested object and names its fields as parent.field in errors.
 template <typename Read>
 void Nested(const std::string& parent, Read read) {
@@ -113,12 +132,8 @@ void ReadDiscovery(const json& root, DeviceConfig& config) {
 }
 
 ReplyTo ReplyToOf(const json& root, const std::string& field, ReplyTo fallback) {
-  if (Find(root, field) == nullptr) return fallback;
-  const std::string mode = Text(root, field, true);
-  if (mode == "group") return ReplyTo::Group;
-  if (mode == "host") return ReplyTo::Host;
-  if (mode == "source") return ReplyTo::Source;
-  Fail(field, "must be \"group\", \"host\" or \"source\"");
+  return Choice(root, field, fallback,
+                {{"group", ReplyTo::Group}, {"host", ReplyTo::Host}, {"source", ReplyTo::Source}});
 }
 
 void ReadReplyTo(const json& root, DeviceConfig& config) {
@@ -147,19 +162,16 @@ void ReadExtras(const json& root, DeviceConfig& config) {
 // "reply" and "delay_ms" of an answer or of the login.
 ReplyTiming ReadTiming(const json& object, bool stale_allowed) {
   ReplyTiming timing;
-  const std::string mode = Text(object, "reply", false, "now");
-  if (mode == "now") {
-    timing.mode = ReplyMode::Now;
-  } else if (mode == "late") {
-    timing.mode = ReplyMode::Late;
-  } else if (mode == "never") {
-    timing.mode = ReplyMode::Never;
-  } else if (mode == "stale" && stale_allowed) {
-    timing.mode = ReplyMode::Stale;
-  } else {
-    Fail("reply", stale_allowed ? "must be \"now\", \"late\", \"never\" or \"stale\""
-                                : "must be \"now\", \"late\" or \"never\"");
-  }
+  timing.mode =
+      stale_allowed
+          ? Choice(object, "reply", ReplyMode::Now,
+                   {{"now", ReplyMode::Now},
+                    {"late", ReplyMode::Late},
+                    {"never", ReplyMode::Never},
+                    {"stale", ReplyMode::Stale}})
+          : Choice(
+                object, "reply", ReplyMode::Now,
+                {{"now", ReplyMode::Now}, {"late", ReplyMode::Late}, {"never", ReplyMode::Never}});
   const bool has_delay = Find(object, "delay_ms") != nullptr;
   if (timing.mode == ReplyMode::Late) {
     if (!has_delay) Fail("delay_ms", "required when reply is \"late\"");
@@ -213,16 +225,9 @@ void ReadAnswers(const json& root, DeviceConfig& config) {
 }
 
 void ReadStaticMove(const json& root, DeviceConfig& config) {
-  const std::string mode = Text(root, "static_move", false, "new");
-  if (mode == "new") {
-    config.static_move = StaticMove::New;
-  } else if (mode == "old") {
-    config.static_move = StaticMove::Old;
-  } else if (mode == "silent") {
-    config.static_move = StaticMove::Silent;
-  } else {
-    Fail("static_move", "must be \"new\", \"old\" or \"silent\"");
-  }
+  config.static_move =
+      Choice(root, "static_move", StaticMove::New,
+             {{"new", StaticMove::New}, {"old", StaticMove::Old}, {"silent", StaticMove::Silent}});
 }
 
 void ReadDhcpPool(const json& root, DeviceConfig& config) {
