@@ -105,7 +105,7 @@ void Prepare(const Command& command, const DeviceCommands::Options& options,
     case C::StaticAddress: {
       SetField(context.ip, CanonicalAddress(options.ip, "--ip"), "--ip");
       SetField(context.netmask, CanonicalAddress(options.netmask, "--netmask"), "--netmask");
-      // No gateway is written as an empty text, as the window writes 0.0.0.0.
+      // No gateway, or 0.0.0.0, goes out as an empty text, as the window sends it.
       std::string gateway;
       if (!options.gateway.empty()) gateway = CanonicalAddress(options.gateway, "--gateway");
       SetField(context.gateway, gateway == "0.0.0.0" ? "" : gateway, "--gateway");
@@ -123,16 +123,14 @@ void Prepare(const Command& command, const DeviceCommands::Options& options,
 bool Report(const Command& command, ProtocolState& state, std::int32_t result, bool json,
             const std::string& device) {
   const RequestContext& context = state.context;
-  if (command.kind == C::Login) {
-    if (result == 0) return false;
-    if (json)
-      PrintJson({{"device", device}, {"result", result}, {"accepted", true}});
-    else
-      std::printf("login accepted (result %d)\n", result);
-    return true;
-  }
   if (result == 0) return false;
   switch (command.kind) {
+    case C::Login:
+      if (json)
+        PrintJson({{"device", device}, {"result", result}, {"accepted", true}});
+      else
+        std::printf("login accepted (result %d)\n", result);
+      break;
     case C::Volumes: {
       nlohmann::json names = nlohmann::json::array();
       for (const VolumeEntry& volume : state.volumes.entries()) {
