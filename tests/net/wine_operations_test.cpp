@@ -45,5 +45,41 @@ TEST(WineOperations, EveryKindOfOperationWorksAndDiscoveryConfirmsTheMove) {
   StopWine(bed);
 }
 
+TEST(WineOperations, EveryQueryAndSetting) {
+  lanbed::LanBed bed(Bed("wineall", 1, {PcInterface(0)},
+                         {Device(0, 10, "NAS-A",
+                                 {{"workgroup", "WORKGROUP"},
+                                  {"ideok", "1"},
+                                  {"sharename", "HDD_1"},
+                                  {"bt_firmware", "2"},
+                                  {"domain", "OFFICE"}}),
+                          Device(0, 11, "NAS-B", {{"set_reply_to", "source"}})}));
+  const auto ctl = [&](std::vector<std::string> arguments, const std::string& device) {
+    arguments.insert(arguments.end(), {"--device", device});
+    return RunWine(bed, "quenbyctl.exe", arguments);
+  };
+  const std::pair<std::vector<std::string>, std::string> queries[] = {
+      {{"workgroup"}, "workgroup=WORKGROUP\n"}, {{"ideok"}, "ideok=1\n"},
+      {{"sharename"}, "sharename=HDD_1\n"},     {{"bt-firmware"}, "bt_firmware=2\n"},
+      {{"domain"}, "domain=OFFICE\n"},
+  };
+  for (const auto& [arguments, line] : queries) {
+    const auto result = ctl(arguments, "10.77.1.10");
+    EXPECT_EQ(result.exit_code, 0) << arguments[0] << ": " << result.err;
+    EXPECT_EQ(WithoutCarriageReturns(result.out), line);
+  }
+  const std::vector<std::string> settings[] = {{"set-workgroup", "OFFICE"},
+                                               {"set-access-mode", "rw"},
+                                               {"control", "stop"},
+                                               {"notify-addon", "BT"}};
+  for (const auto& arguments : settings)
+    EXPECT_EQ(ctl(arguments, "10.77.1.10").exit_code, 0) << arguments[0];
+  EXPECT_EQ(bed.DeviceSets(0).size(), std::size(settings));
+  // The one Set that waits on the socket it sent from, answered there.
+  const auto param5 = ctl({"set-param5", "p5"}, "10.77.1.11");
+  EXPECT_EQ(param5.exit_code, 0) << param5.err;
+  StopWine(bed);
+}
+
 }  // namespace
 }  // namespace quenby::test
