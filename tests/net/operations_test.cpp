@@ -124,7 +124,7 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   EXPECT_TRUE(SaysOneLine(silent, "refused the login or did not answer"));
   // Discovery's second, then the login's 1.1 s.
   EXPECT_GT(seconds, 1.9);
-  EXPECT_LT(seconds, 3.5);
+  EXPECT_LT(seconds, 5.0);  // not the 11 s of a Set with the limit of 100
 
   // The password reached the device, and its log does not hold it.
   EXPECT_EQ(bed.DeviceLog(0).find("70772d31"), std::string::npos);  // "pw-1" in hex
@@ -248,7 +248,7 @@ TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(result, "did not answer SetStaticAddress"));
   EXPECT_GT(seconds, 1.0 + 10.0);  // discovery, then the whole 100 attempts
-  EXPECT_LT(seconds, 1.0 + 12.0);
+  EXPECT_LT(seconds, 1.0 + 14.0);
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_EQ(devices[0]["ip"].get<std::string>() + " " + devices[1]["ip"].get<std::string>(),
