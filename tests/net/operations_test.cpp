@@ -124,7 +124,7 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   EXPECT_TRUE(SaysOneLine(silent, "refused the login or did not answer"));
   // Discovery's second, then the login's 1.1 s.
   EXPECT_GT(seconds, 1.9);
-  EXPECT_LT(seconds, 5.0);  // not the 11 s of a Set with the limit of 100
+  EXPECT_LT(seconds, 5.0);  // the unit tests pin the exact limit
 
   // The password reached the device, and its log does not hold it.
   EXPECT_EQ(bed.DeviceLog(0).find("70772d31"), std::string::npos);  // "pw-1" in hex
