@@ -72,11 +72,9 @@ struct UsageError {
 
 // The canonical "%d.%d.%d.%d" of an address typed in any of the classic forms.
 std::string CanonicalAddress(const std::string& text, const char* what) {
-  std::uint32_t address = 0;
-  if (ParseDottedQuad(text, &address) == 0)
-    throw UsageError{std::string(what) + " is not an IPv4 address: " + text};
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
-  return AddressText({bytes[0], bytes[1], bytes[2], bytes[3]});
+  const auto bytes = DottedQuadBytes(text);
+  if (!bytes) throw UsageError{std::string(what) + " is not an IPv4 address: " + text};
+  return AddressText(*bytes);
 }
 
 void SetField(BoundedText& field, const std::string& text, const std::string& what) {

@@ -95,4 +95,12 @@ std::int32_t ParseDottedQuad(std::string_view text, std::uint32_t* address) {
   return 1;
 }
 
+std::optional<std::array<std::uint8_t, 4>> DottedQuadBytes(std::string_view text) {
+  std::uint32_t address = 0;
+  if (ParseDottedQuad(text, &address) == 0) return std::nullopt;
+  std::array<std::uint8_t, 4> bytes{};
+  std::memcpy(bytes.data(), &address, bytes.size());
+  return bytes;
+}
+
 }  // namespace quenby

@@ -1,7 +1,9 @@
 // Reading an IPv4 address typed or stored as text.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quenby {
@@ -11,5 +13,8 @@ namespace quenby {
 // space; the address is then stored in network byte order where `address` points, when given.
 // 0 otherwise, with nothing stored.
 std::int32_t ParseDottedQuad(std::string_view text, std::uint32_t* address = nullptr);
+
+// The same address as its four bytes, first octet first; nothing when `text` is none.
+std::optional<std::array<std::uint8_t, 4>> DottedQuadBytes(std::string_view text);
 
 }  // namespace quenby

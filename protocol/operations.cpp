@@ -1,6 +1,5 @@
 #include "protocol/operations.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -45,14 +44,6 @@ std::optional<Datagram> TransactSet(ProtocolState& state, Operation operation, S
 std::int32_t RunSet(ProtocolState& state, Operation operation, SubCode subcode,
                     const BoundedText& field) {
   return TransactSet(state, operation, subcode, field.view()) ? 1 : 0;
-}
-
-std::array<std::uint8_t, 4> AddressBytes(std::string_view dotted) {
-  std::uint32_t address = 0;
-  ParseDottedQuad(dotted, &address);
-  std::array<std::uint8_t, 4> bytes{};
-  std::memcpy(bytes.data(), &address, bytes.size());
-  return bytes;
 }
 
 }  // namespace
@@ -115,7 +106,7 @@ std::int32_t SetStaticAddress(ProtocolState& state) {
     record->ip = context.ip.str();
     record->netmask = context.netmask.str();
     record->gateway = context.gateway.str();
-    record->key.addr = AddressBytes(context.ip.view());
+    record->key.addr = *DottedQuadBytes(context.ip.view());
   }
   context.selected_ip.Set(context.ip.view());
   return 1;
@@ -128,7 +119,7 @@ std::int32_t SetDhcp(ProtocolState& state) {
   const std::string new_ip = ReplyAddressText(*reply);
   if (DeviceRecord* record = state.devices.FindByIp(context.selected_ip.view())) {
     record->ip = new_ip;
-    record->key.addr = AddressBytes(new_ip);
+    record->key.addr = *DottedQuadBytes(new_ip);  // a reply's own address text
   }
   context.selected_ip.Set(new_ip);
   return 1;
