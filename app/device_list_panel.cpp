@@ -1,0 +1,123 @@
+// The "Network Storage Device" group: the device list, its refresh and the click that chooses
+// the device every other action works on.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/device_addresses.h"
+#include "app/finder_dlg.h"
+#include "app/process_state.h"
+#include "protocol/discovery.h"
+#include "resources/resource_ids.h"
+
+namespace quenby {
+
+namespace {
+
+constexpr DWORD kFullRowSelect = LVS_EX_FULLROWSELECT;
+
+}  // namespace
+
+void CFinderDlg::SetUpLists() {
+  m_deviceList.SetExtendedStyle(kFullRowSelect);
+  m_deviceList.InsertColumn(0, "Name", 94);
+  m_deviceList.InsertColumn(1, "IP", 81);
+  m_deviceList.InsertColumn(2, "Netmask", 81);
+  m_deviceList.InsertColumn(3, "Gateway", 81);
+  m_volumeList.SetExtendedStyle(kFullRowSelect);
+  m_volumeList.InsertColumn(0, "Volume Name", 120);
+  m_volumeList.InsertColumn(1, "Location", 100);
+  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
+  FillDriveLetters();
+  OnRefresh();
+  m_bDeviceChosen = 0;
+}
+
+void CFinderDlg::OnRefresh() {
+  m_deviceList.DeleteAllRows();
+  m_volumeList.DeleteAllRows();
+  m_ipAddress.Clear();
+  m_netmask.Clear();
+  m_gateway.Clear();
+  m_refresh.Enable(false);
+  DiscoverDevices(g_protocol.session, g_protocol.devices, 3, 3);
+  m_refresh.Enable(true);
+  int row = 0;
+  for (const DeviceRecord& record : g_protocol.devices.records()) {
+    m_deviceList.InsertRow(row, "");
+    m_deviceList.SetCell(row, 0, record.name);
+    m_deviceList.SetCell(row, 1, record.ip);
+    m_deviceList.SetCell(row, 2, record.netmask);
+    m_deviceList.SetCell(row, 3, record.gateway);
+    ++row;
+  }
+  m_bDeviceChosen = 0;
+}
+
+LRESULT CFinderDlg::OnClickDeviceList() {
+  m_bDeviceChosen = 1;
+  m_deviceList.Focus();
+  for (int row = m_deviceList.TopRow(); row < m_deviceList.RowCount(); ++row) {
+    if (m_deviceList.IsSelected(row)) ChooseDeviceRow(row);
+  }
+  return 0;
+}
+
+void CFinderDlg::ChooseDeviceRow(int row) {
+  const std::string ip = m_deviceList.Cell(row, 1);
+  g_protocol.context.selected_ip.Set(ip);
+  m_ipAddress.SetOctets(AddressOctets(ip));
+
+  const DeviceRecord* record = g_protocol.devices.FindByIp(ip);
+  if (record) {
+    const bool dhcp = record->dhcp == "1";
+    m_receiveDhcp.Select(dhcp ? 1 : 0);
+    m_ipAddress.Enable(!dhcp);
+    m_gateway.Enable(!dhcp);
+    m_netmask.Enable(!dhcp);
+  }
+  m_netmask.SetOctets(AddressOctets(m_deviceList.Cell(row, 2)));
+
+  // The buttons that reach the device over SMB or HTTP need it in the PC's own subnet. A row
+  // with no record has no interface to compare with: nothing to reach it through.
+  if (record) {
+    const Octets local = AddressOctets(g_protocol.session.local_ip[record->iface]);
+    EnableSubnetButtons(SameSubnet(m_ipAddress.GetOctets(), m_netmask.GetOctets(), local));
+  } else {
+    EnableSubnetButtons(false);
+  }
+
+  const Octets gateway = AddressOctets(m_deviceList.Cell(row, 3));
+  if (IsZeroAddress(gateway)) {
+    m_gateway.Clear();
+  } else {
+    m_gateway.SetOctets(gateway);
+  }
+
+  QueryVolumes(g_protocol);  // a device that does not answer shows no volumes
+  m_volumeList.DeleteAllRows();
+  m_volumeList.Redraw();
+  const std::string name = m_deviceList.Cell(row, 0);
+  const std::string address = m_deviceList.Cell(row, 1);
+  g_szDeviceAddress.Set(address);
+  ShowDeviceVolumes(name, address);
+}
+
+void CFinderDlg::EnableSubnetButtons(bool enabled) {
+  m_connect.Enable(enabled);
+  m_disconnect.Enable(enabled);
+  m_configuration.Enable(enabled);
+  m_language.Enable(enabled);
+}
+
+void CFinderDlg::ShowDeviceVolumes(const std::string& name, const std::string& ip) {
+  int row = 0;
+  for (const VolumeEntry& volume : g_protocol.volumes.entries()) {
+    m_volumeList.InsertRow(row, volume.name);
+    const std::string location = VolumeLocation(g_driveTable, name, ip, volume.name);
+    if (!location.empty()) m_volumeList.SetCell(row, 1, location);
+    ++row;
+  }
+}
+
+}  // namespace quenby

@@ -1,0 +1,100 @@
+#include "app/finder_dlg.h"
+
+#include <commctrl.h>
+
+#include "app/about_dlg.h"
+#include "app/process_state.h"
+#include "resources/resource_ids.h"
+
+namespace quenby {
+
+CFinderDlg::CFinderDlg()
+    : Dialog(IDD_FINDER),
+      m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_QUENBY))) {
+  ui::MessageTable& table = messages();
+  table.OnSysCommand([this](WPARAM command) { return OnSysCommand(command); });
+  table.OnPaint([this] { return OnPaint(); });
+  table.OnMessage(WM_QUERYDRAGICON, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
+    return reinterpret_cast<LRESULT>(m_hIcon);  // the cursor while the minimised window moves
+  });
+  table.OnCommand(IDC_EXIT, BN_CLICKED, [this] { OnExit(); });
+  table.OnNotify(IDC_DEVICE_LIST, NM_CLICK, [this](const NMHDR&) { return OnClickDeviceList(); });
+  table.OnClose([this] { return OnClose(); });
+  table.OnCommand(IDC_REFRESH, BN_CLICKED, [this] { OnRefresh(); });
+  table.OnCommand(IDC_ABOUT, BN_CLICKED, [this] { OnAbout(); });
+  // Apply, Configuration, Connect, Disconnect, Receive DHCP and the add-on buttons get their
+  // handlers with their panels.
+}
+
+void CFinderDlg::DoDataExchange(ui::DataExchange& exchange) {
+  exchange.Bind(IDC_LANGUAGE, m_language);
+  exchange.Bind(IDC_CONFIGURATION, m_configuration);
+  exchange.Bind(IDC_DISCONNECT, m_disconnect);
+  exchange.Bind(IDC_CONNECT, m_connect);
+  exchange.Bind(IDC_RECEIVE_DHCP, m_receiveDhcp);
+  exchange.Bind(IDC_DRIVE_LETTERS, m_driveLetters);
+  exchange.Bind(IDC_VOLUME_LIST, m_volumeList);
+  exchange.Bind(IDC_DEVICE_LIST, m_deviceList);
+  exchange.Bind(IDC_REFRESH, m_refresh);
+  exchange.Bind(IDC_IP_ADDRESS, m_ipAddress);
+  exchange.Bind(IDC_NETMASK, m_netmask);
+  exchange.Bind(IDC_GATEWAY, m_gateway);
+}
+
+bool CFinderDlg::OnInitDialog() {
+  UpdateData(false);
+  // The template cannot hold a combo box's rows; sorted, "Disable" is row 0 and "Enable" 1.
+  m_receiveDhcp.Add("Disable");
+  m_receiveDhcp.Add("Enable");
+
+  if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
+    char about[128] = {};
+    if (LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, about, sizeof about) > 0) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, about);
+    }
+  }
+  SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  SetUpLists();
+  return true;
+}
+
+bool CFinderDlg::OnSysCommand(WPARAM command) {
+  if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
+  CAboutDlg(hwnd()).DoModal();
+  return true;
+}
+
+void CFinderDlg::OnAbout() {
+  CAboutDlg(hwnd()).DoModal();
+}
+
+bool CFinderDlg::OnPaint() {
+  if (!IsIconic(hwnd())) return false;
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd(), &paint);
+  SendMessageA(hwnd(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  const int icon_width = GetSystemMetrics(SM_CXICON);
+  const int icon_height = GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(hwnd(), &client);
+  DrawIcon(dc, (client.right - client.left - icon_width + 1) / 2,
+           (client.bottom - client.top - icon_height + 1) / 2, m_hIcon);
+  EndPaint(hwnd(), &paint);
+  return true;
+}
+
+void CFinderDlg::OnExit() {
+  g_protocol.devices.Release();
+  StopNetwork(g_protocol.session);
+  Destroy();  // ends the modal run, and with it the program
+}
+
+bool CFinderDlg::OnClose() {
+  StopNetwork(g_protocol.session);
+  return false;  // the default close ends the dialog as Cancel does
+}
+
+}  // namespace quenby

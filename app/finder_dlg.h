@@ -1,0 +1,54 @@
+// The main dialog: the device list, the LAN settings panel and the drive-mapping panel. Its
+// message table routes every message it handles; the panels' handlers live in their own files.
+#pragma once
+
+#include "ui/controls.h"
+#include "ui/dialog.h"
+
+namespace quenby {
+
+class CFinderDlg : public ui::Dialog {
+ public:
+  CFinderDlg();
+
+  // Discovers the devices again and refills the device list.
+  void OnRefresh();
+  // Refills the drop-down list of drive letters from the drive table.
+  void FillDriveLetters();
+
+ private:
+  bool OnInitDialog() override;
+  void DoDataExchange(ui::DataExchange& exchange) override;
+
+  bool OnSysCommand(WPARAM command);
+  bool OnPaint();
+  void OnExit();
+  bool OnClose();
+  void OnAbout();
+
+  // The device list panel.
+  void SetUpLists();
+  LRESULT OnClickDeviceList();
+  void ChooseDeviceRow(int row);
+  void EnableSubnetButtons(bool enabled);
+  // Lists the chosen device's volumes, each with the drive letter it is mapped to.
+  void ShowDeviceVolumes(const std::string& name, const std::string& ip);
+
+  ui::Button m_language;
+  ui::Button m_configuration;
+  ui::Button m_disconnect;
+  ui::Button m_connect;
+  ui::ComboBox m_receiveDhcp;
+  ui::ComboBox m_driveLetters;
+  ui::ListView m_volumeList;
+  ui::ListView m_deviceList;
+  ui::Button m_refresh;
+  ui::IpAddressControl m_ipAddress;
+  ui::IpAddressControl m_netmask;
+  ui::IpAddressControl m_gateway;
+
+  int m_bDeviceChosen = 0;  // 1 from a click on a device row until the list is refilled
+  HICON m_hIcon;
+};
+
+}  // namespace quenby

@@ -1,0 +1,9 @@
+#include "app/process_state.h"
+
+namespace quenby {
+
+NetworkDrives& NetworkDrivesInUse() {
+  return WindowsNetworkDrives();
+}
+
+}  // namespace quenby

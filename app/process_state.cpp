@@ -1,0 +1,9 @@
+#include "app/process_state.h"
+
+namespace quenby {
+
+ProtocolState g_protocol;
+BoundedText g_szDeviceAddress{64};
+DriveTable g_driveTable;
+
+}  // namespace quenby

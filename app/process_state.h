@@ -1,0 +1,22 @@
+// What the window's parts share for the life of the process.
+#pragma once
+
+#include "host/drive_table.h"
+#include "host/network_drives.h"
+#include "protocol/operations.h"
+#include "protocol/request_context.h"
+
+namespace quenby {
+
+// The network, the device table, the volume list and the request fields of every operation.
+extern ProtocolState g_protocol;
+// The IP address text of the device chosen last; URLs and share paths are built from it.
+extern BoundedText g_szDeviceAddress;
+// What every drive letter of this PC is connected to, as of the last scan.
+extern DriveTable g_driveTable;
+
+// The drive letters' system calls: the real ones in the product, a fake in the window's test
+// build (each build links one definition).
+NetworkDrives& NetworkDrivesInUse();
+
+}  // namespace quenby
