@@ -2,8 +2,9 @@
 # Installs what is needed, builds, brings up an emulated LAN (three storage devices, two on the
 # PC's first LAN and one on its second), lists the devices the PC finds, logs in to one, reads
 # its volumes and code page, moves it to another address, lists the devices again and removes
-# the LAN. Run as root: the LAN is made of network namespaces, apart from the machine's own
-# interfaces.
+# the LAN. Before that it starts the window, quenby.exe, under Wine on the same PC: in a window
+# when a display answers, otherwise on a virtual one, saving a screenshot. Run as root: the LAN
+# is made of network namespaces, apart from the machine's own interfaces.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-deps.sh"
@@ -20,4 +21,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
   "$ctl" set-static --device 10.77.1.10 --ip 10.77.1.50 --netmask 255.255.255.0 \
     --gateway 10.77.1.1
   echo "$ quenbyctl discover"; "$ctl" discover
-' "$top/out/linux/quenbyctl"
+  "$1"
+' "$top/out/linux/quenbyctl" "$top/tools/demo-window.sh"

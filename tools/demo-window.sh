@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The window part of the demo, run on the PC of the emulated LAN (inside its namespace): starts
+# quenby.exe under Wine in a window when a display answers, otherwise on a virtual display,
+# where it waits for the device list, saves a screenshot, prints its path and closes the window.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX="$("$top/tools/wine-prefix.sh")" WINEDEBUG=-all
+driver="$top/out/win32/quenby_gui_driver.exe"
+shot="$top/out/demo/quenby-window.png"
+
+display_answers() {
+  [ -n "${DISPLAY:-}" ] && timeout 5 /usr/bin/import -window root -crop 1x1+0+0 null: 2>/dev/null
+}
+
+wineserver -p  # one server for the program and the driver, inside this namespace
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+if display_answers; then
+  echo "$ wine quenby.exe    (close the window to end the demo)"
+  wine "$top/out/win32/quenby.exe"
+  exit 0
+fi
+
+display=$(( 90 + RANDOM % 400 ))
+Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=":$display"
+echo "$ wine quenby.exe    (on the virtual display $DISPLAY)"
+wine "$top/out/win32/quenby.exe" &
+window=$!
+wine "$driver" "main 60" "rows 1000 3 30" >/dev/null
+mkdir -p "$(dirname "$shot")"
+/usr/bin/import -window root "$shot"
+wine "$driver" "main 10" "list 1000" | tr -d '\r'
+wine "$driver" "main 10" "close" "ended 10" >/dev/null
+wait "$window" || true
+echo "screenshot: $shot"
