@@ -79,8 +79,8 @@ std::vector<std::string> ListRows(HANDLE process, HWND list) {
     std::vector<std::string> cells;
     for (int column = 0; column < columns; ++column)
       cells.push_back(CellText(list, memory, row, column));
-    const bool selected = Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
-                          LVIS_SELECTED;
+    const bool selected =
+        Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED;
     lines.push_back(ListRow(cells, selected));
   }
   return lines;
@@ -115,8 +115,7 @@ std::vector<std::string> ComboItems(HWND combo) {
     const auto length = SendWide(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
     std::vector<wchar_t> text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
     // CB_GETLBTEXT is one of the messages the system copies between processes.
-    SendWide(combo, CB_GETLBTEXT, static_cast<WPARAM>(item),
-             reinterpret_cast<LPARAM>(text.data()));
+    SendWide(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
     lines.push_back(OneLine(Utf8(text.data())));
   }
   return lines;
@@ -146,8 +145,8 @@ std::vector<std::string> Statics(HWND window) {
 RECT ListRowScreenRect(HANDLE process, HWND list, int row) {
   const int rows = static_cast<int>(Send(list, LVM_GETITEMCOUNT));
   if (row < 0 || row >= rows)
-    throw CommandFailed("no row " + std::to_string(row) + " (the list has " +
-                        std::to_string(rows) + ")");
+    throw CommandFailed("no row " + std::to_string(row) + " (the list has " + std::to_string(rows) +
+                        ")");
   RemoteMemory memory(process, sizeof(RECT));
   RECT cell{};
   cell.left = LVIR_LABEL;

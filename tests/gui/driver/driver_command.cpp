@@ -18,16 +18,35 @@ struct Syntax {
 const std::vector<Syntax>& Commands() {
   using enum Argument;
   static const std::vector<Syntax> commands = {
-      {"main", {kNumber}},         {"modal", {kNumber}},       {"back", {}},
-      {"caption", {}},             {"text", {kNumber}},        {"enabled", {kNumber}},
-      {"visible", {kNumber}},      {"list", {kNumber}},        {"columns", {kNumber}},
-      {"combo", {kNumber}},        {"ipaddr", {kNumber}},      {"click", {kNumber}},
-      {"post-click", {kNumber}},   {"click-row", {kNumber, kNumber}},
-      {"click-empty", {kNumber}},  {"key", {kNumber, kKey}},   {"select-combo", {kNumber, kNumber}},
-      {"statics", {}},             {"rect", {kNumber}, true},               {"client-rect", {}},
-      {"msgbox", {}},              {"press", {kNumber}},       {"sysmenu", {}},
-      {"syscommand", {kNumber}},   {"close", {}},              {"ended", {kNumber}},
-      {"exists", {}},              {"minimize", {}},           {"restore", {}},
+      {"main", {kNumber}},
+      {"modal", {kNumber}},
+      {"back", {}},
+      {"caption", {}},
+      {"text", {kNumber}},
+      {"enabled", {kNumber}},
+      {"visible", {kNumber}},
+      {"list", {kNumber}},
+      {"columns", {kNumber}},
+      {"combo", {kNumber}},
+      {"ipaddr", {kNumber}},
+      {"click", {kNumber}},
+      {"post-click", {kNumber}},
+      {"click-row", {kNumber, kNumber}},
+      {"click-empty", {kNumber}},
+      {"key", {kNumber, kKey}},
+      {"select-combo", {kNumber, kNumber}},
+      {"statics", {}},
+      {"rect", {kNumber}, true},
+      {"client-rect", {}},
+      {"msgbox", {}},
+      {"press", {kNumber}},
+      {"sysmenu", {}},
+      {"syscommand", {kNumber}},
+      {"close", {}},
+      {"ended", {kNumber}},
+      {"exists", {}},
+      {"minimize", {}},
+      {"restore", {}},
   };
   return commands;
 }
@@ -77,16 +96,16 @@ Command ParseCommand(std::string_view text) {
   const std::size_t least = syntax->last_optional ? most - 1 : most;
   if (command.words.size() < least || command.words.size() > most)
     throw UsageError("'" + command.name + "' takes " +
-                     (least == most ? "" : std::to_string(least) + " or ") +
-                     std::to_string(most) + " argument(s): '" + command.text + "'");
+                     (least == most ? "" : std::to_string(least) + " or ") + std::to_string(most) +
+                     " argument(s): '" + command.text + "'");
   for (std::size_t i = 0; i < command.words.size(); ++i) {
     const bool fits = syntax->arguments[i] == Argument::kNumber
                           ? ParseNumber(command.words[i]).has_value()
                           : KeyCode(command.words[i]).has_value();
     if (!fits)
       throw UsageError("'" + command.words[i] + "' is not a " +
-                       (syntax->arguments[i] == Argument::kNumber ? "number" : "key name") +
-                       ": '" + command.text + "'");
+                       (syntax->arguments[i] == Argument::kNumber ? "number" : "key name") + ": '" +
+                       command.text + "'");
   }
   return command;
 }

@@ -2,8 +2,8 @@
 
 namespace quenby::gui {
 
-int RunCommands(const std::vector<std::string>& arguments, CommandRunner& runner,
-                std::ostream& out, std::ostream& err) {
+int RunCommands(const std::vector<std::string>& arguments, CommandRunner& runner, std::ostream& out,
+                std::ostream& err) {
   std::vector<Command> commands;
   try {
     if (arguments.empty()) throw UsageError("no command");

@@ -19,7 +19,7 @@ class CommandRunner {
 
 // Exit status: 0 when every command succeeded, 1 at the first that failed (the rest are not
 // run), 2 when the command line is wrong (nothing is run).
-int RunCommands(const std::vector<std::string>& arguments, CommandRunner& runner,
-                std::ostream& out, std::ostream& err);
+int RunCommands(const std::vector<std::string>& arguments, CommandRunner& runner, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace quenby::gui

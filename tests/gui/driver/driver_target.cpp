@@ -3,6 +3,7 @@
 // in a control the driver can read: mouse clicks on the list are counted apart from selection
 // changes, so a test tells a click from a keyboard selection.
 #include <windows.h>
+// after windows.h, whose types it uses
 #include <commctrl.h>
 
 #include <cstdio>
@@ -70,8 +71,7 @@ void FillDeviceList(HWND list) {
     SendMessageA(list, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&heading));
   }
   for (int row = 0; row < static_cast<int>(std::size(kRows)); ++row) {
-    const char* cells[] = {kRows[row].name, kRows[row].ip, kRows[row].netmask,
-                           kRows[row].gateway};
+    const char* cells[] = {kRows[row].name, kRows[row].ip, kRows[row].netmask, kRows[row].gateway};
     LVITEMA item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
@@ -174,8 +174,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_INTERNET_CLASSES};
   InitCommonControlsEx(&controls);
   g_background = CreateSolidBrush(kBackground);
-  const INT_PTR status = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_TARGET_MAIN), nullptr,
-                                         MainProc, 0);
+  const INT_PTR status =
+      DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_TARGET_MAIN), nullptr, MainProc, 0);
   DeleteObject(g_background);
   return static_cast<int>(status);
 }

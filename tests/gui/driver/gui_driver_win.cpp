@@ -35,9 +35,8 @@ GuiDriver::GuiDriver() {
     return kOk;
   });
   on("caption", [this](const Command&) { return Lines{OneLine(WindowText(Target()))}; });
-  on("text", [this](const Command& c) {
-    return Lines{OneLine(WindowText(TargetControl(c.Number(0))))};
-  });
+  on("text",
+     [this](const Command& c) { return Lines{OneLine(WindowText(TargetControl(c.Number(0))))}; });
   on("enabled", [this](const Command& c) {
     return Lines{IsWindowEnabled(TargetControl(c.Number(0))) ? "enabled" : "disabled"};
   });
@@ -48,9 +47,8 @@ GuiDriver::GuiDriver() {
   on("columns",
      [this](const Command& c) { return ListColumns(process_, TargetControl(c.Number(0))); });
   on("combo", [this](const Command& c) { return ComboItems(TargetControl(c.Number(0))); });
-  on("ipaddr", [this](const Command& c) {
-    return Lines{AddressText(process_, TargetControl(c.Number(0)))};
-  });
+  on("ipaddr",
+     [this](const Command& c) { return Lines{AddressText(process_, TargetControl(c.Number(0)))}; });
   on("click", [this](const Command& c) {
     ClickButton(TargetControl(c.Number(0)));
     return kOk;

@@ -34,8 +34,7 @@ std::string MessageBoxSummary(HANDLE process, HWND box) {
   for (HWND child : children) {
     if (!IsStatic(child)) continue;
     if (IsIcon(child)) {
-      if (IsWindowVisible(child))
-        icon = AskProbe(process, ProbeOperation::kIconName, child);
+      if (IsWindowVisible(child)) icon = AskProbe(process, ProbeOperation::kIconName, child);
     } else if (text.empty()) {
       text = WindowText(child);
     }

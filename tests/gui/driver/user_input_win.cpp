@@ -25,7 +25,8 @@ LPARAM KeyParam(std::uint8_t key, bool release) {
 
 void RequireUsable(HWND control) {
   const int id = ControlId(control);
-  if (!IsWindowVisible(control)) throw CommandFailed("control " + std::to_string(id) + " is hidden");
+  if (!IsWindowVisible(control))
+    throw CommandFailed("control " + std::to_string(id) + " is hidden");
   if (!IsWindowEnabled(control))
     throw CommandFailed("control " + std::to_string(id) + " is disabled");
 }

@@ -9,8 +9,8 @@ namespace quenby::gui {
 namespace {
 
 [[noreturn]] void NoAnswer(UINT message) {
-  throw CommandFailed("the program did not answer message " + std::to_string(message) +
-                      " (error " + std::to_string(GetLastError()) + ")");
+  throw CommandFailed("the program did not answer message " + std::to_string(message) + " (error " +
+                      std::to_string(GetLastError()) + ")");
 }
 
 }  // namespace
