@@ -12,6 +12,8 @@ packages=(
   gcc-arm-linux-gnueabi g++-arm-linux-gnueabi qemu-user-static musl-dev:armel
   # Windows programs under Wine, the emulated LAN
   wine wine32:i386 iproute2 util-linux procps
+  # the window program under Wine: a screen without a display, screenshots
+  xvfb imagemagick
 )
 
 missing=()

@@ -1,0 +1,73 @@
+// A Windows window program running under Wine on an emulated LAN's PC, with a screen of its
+// own, driven by quenby_gui_driver.exe. Everything runs in the PC's network namespace: an X
+// server without a screen (Xvfb), a wineserver kept alive for the session (each driver call
+// then starts in a fraction of a second) and the program. The destructor ends all of it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testbed/lan_bed.h"
+#include "testbed/process.h"
+
+namespace quenby::test {
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // row by row, three bytes a pixel
+  std::array<std::uint8_t, 3> At(int x, int y) const;
+};
+
+class GuiSession {
+ public:
+  // `program` is a file name in out/win32; `environment` adds NAME=VALUE entries to its
+  // environment. Throws std::runtime_error, having ended what it started, when a part does
+  // not start.
+  GuiSession(const lanbed::LanBed& bed, const std::string& program,
+             std::vector<std::string> environment = {});
+  ~GuiSession();
+  GuiSession(const GuiSession&) = delete;
+  GuiSession& operator=(const GuiSession&) = delete;
+
+  // One driver call with these commands (see tests/gui/driver/driver_command.cpp).
+  lanbed::CommandResult Drive(std::vector<std::string> commands);
+  // The same, adding a test failure with the driver's error output unless it succeeded; the
+  // output without carriage returns.
+  std::string DriveOrFail(std::vector<std::string> commands);
+
+  // The program's exit status once it has ended, waiting at most `limit`.
+  std::optional<int> WaitExit(std::chrono::milliseconds limit);
+
+  // The whole screen, saved as PNG at `path` and read back.
+  Screenshot Capture(const std::string& path);
+
+  const std::string& display() const { return display_; }
+  // What the program printed, for failure messages.
+  std::string ProgramOutput() const;
+
+ private:
+  void StartScreen();
+  void StartWineServer();
+  void StartProgram(const std::string& program, const std::vector<std::string>& environment);
+  void EndAll();
+  // A command in the PC namespace with the session's prefix and display.
+  std::vector<std::string> WineCommand(std::vector<std::string> argv) const;
+
+  const lanbed::LanBed& bed_;
+  std::string prefix_;
+  std::string display_;
+  std::string folder_;
+  pid_t screen_pid_ = 0;
+  pid_t wineserver_pid_ = 0;
+  pid_t program_pid_ = 0;
+  std::optional<int> exit_status_;
+};
+
+}  // namespace quenby::test
