@@ -1,0 +1,84 @@
+// Screenshots of the window: the program's colours on the main dialog and the About box, the
+// system colours on the controls that keep them. The pictures stay in out/gui/.
+#include <cstdio>
+#include <filesystem>
+
+#include "resources/resource_ids.h"
+#include "tests/gui/window_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+using Rgb = std::array<std::uint8_t, 3>;
+constexpr Rgb kBackground{0, 98, 147};
+constexpr Rgb kWhite{255, 255, 255};
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int middle_y() const { return (top + bottom) / 2; }
+};
+
+Rect ParseRect(const std::string& text) {
+  Rect r;
+  EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d", &r.left, &r.top, &r.right, &r.bottom), 4)
+      << text;
+  return r;
+}
+
+// The screen rectangle of the static text or group box with this text, from "statics".
+Rect StaticRect(const std::string& statics, const std::string& text) {
+  for (const std::string& line : Lines(statics)) {
+    const auto fields = Fields(line);
+    if (fields.size() == 4 && fields[2] == text) return ParseRect(fields[3]);
+  }
+  ADD_FAILURE() << "no static \"" << text << "\" in\n" << statics;
+  return {};
+}
+
+bool HasPixel(const Screenshot& shot, const Rect& r, const Rgb& colour) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      if (shot.At(x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+std::string ShotPath(const std::string& name) {
+  const std::string folder = lanbed::ProgramFolder() + "/../gui";
+  std::filesystem::create_directories(folder);
+  return folder + "/" + name + ".png";
+}
+
+TEST(WindowColours, MainDialogAndAboutBoxShowTheProgramsColours) {
+  lanbed::LanBed bed(lanbed::Bed("gui-colours", 1, {lanbed::PcInterface(0)}, json::array()));
+  Window window(bed);
+  const std::string statics = window.Drive({"statics"});
+  const Rect label = StaticRect(statics, "I P :");
+  const Rect group = StaticRect(statics, "Drive Mapping");
+  const Rect list = ParseRect(window.Drive({"rect 1000"}));
+  const Rect button = ParseRect(window.Drive({"rect 1009"}));
+  const Screenshot main = window.session().Capture(ShotPath("main-dialog"));
+  EXPECT_EQ(main.At(label.left - 3, label.middle_y()), kBackground);  // the dialog itself
+  EXPECT_TRUE(HasPixel(main, label, kWhite));                         // white static text
+  EXPECT_TRUE(HasPixel(main, {group.left + 8, group.top, group.left + 60, group.top + 8}, kWhite))
+      << "group box caption";
+  EXPECT_FALSE(HasPixel(main, {list.left + 4, list.bottom - 8, list.right - 4, list.bottom - 4},
+                        kBackground))
+      << "the list view keeps the system colours";
+  EXPECT_NE(main.At(button.left + 3, button.top + 3), kBackground) << "so do push buttons";
+
+  const std::string about = window.Drive({"post-click 1021", "modal 10", "client-rect", "statics"});
+  const auto lines = Lines(about);
+  ASSERT_GE(lines.size(), 3u) << about;
+  const Rect client = ParseRect(lines[2]);
+  const Rect version = StaticRect(about, "Version : 4.5.0.0");
+  const Screenshot box = window.session().Capture(ShotPath("about-box"));
+  EXPECT_EQ(box.At(client.left + 3, client.top + 3), kBackground);
+  EXPECT_EQ(box.At(version.left - 2, version.middle_y()), kBackground);
+  EXPECT_TRUE(HasPixel(box, version, kWhite));
+  window.Drive({"modal 10", "press 1"});
+}
+
+}  // namespace
+}  // namespace quenby::test
