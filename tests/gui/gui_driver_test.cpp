@@ -210,6 +210,14 @@ TEST_F(GuiDriverTest, FailsAtTheFirstCommandThatCannotBeDone) {
   EXPECT_NE(no_modal.err.find("no modal window"), std::string::npos) << no_modal.err;
 
   EXPECT_EQ(session_->Drive({"main 30", "click"}).exit_code, 2);
+
+  // No click reaches the main window while a message box is open over it.
+  const lanbed::CommandResult behind_box =
+      session_->Drive({"main 30", "post-click 1002", "modal 10", "back", "click 1003"});
+  EXPECT_EQ(behind_box.exit_code, 1);
+  EXPECT_NE(behind_box.err.find("'click 1003' failed: the window of control 1003 is disabled"),
+            std::string::npos)
+      << behind_box.err;
 }
 
 }  // namespace

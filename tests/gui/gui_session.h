@@ -36,7 +36,7 @@ class GuiSession {
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
 
-  // One driver call with these commands (see tests/gui/driver/driver_command.cpp).
+  // One driver call with these commands (see tests/gui/driver/driver_command.h).
   lanbed::CommandResult Drive(std::vector<std::string> commands);
   // The same, adding a test failure with the driver's error output unless it succeeded; the
   // output without carriage returns.

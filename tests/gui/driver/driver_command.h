@@ -1,5 +1,43 @@
 // The GUI driver's command words, checked before anything runs: portable, so the rules are
 // tested natively.
+//
+// quenby_gui_driver.exe COMMAND [COMMAND...], each command one argument, words separated by
+// blanks. Each prints its lines; an action prints "ok". ID is a control id of the target
+// window (-1 for 0xFFFF), 0 the target window itself.
+//   main SECONDS        wait for the main window (title "Veltrow Quenby Utility", control
+//                       1000) and make it the target
+//   modal SECONDS       wait for another visible dialog of the main window's thread (a modal
+//                       dialog or message box) and make it the target; back: the main again
+//   caption, text ID    the target's title, a control's text
+//   enabled ID          enabled | disabled;  visible ID: visible | hidden
+//   list ID             "rows N", then per row "* " (selected) or "  " and the cells, tab-joined
+//   columns ID          per column "heading<TAB>width"
+//   combo ID            "items N selected K" (K -1 for none), then the items
+//   ipaddr ID           blank | a.b.c.d
+//   click ID            a button click, back once its handler has returned
+//   post-click ID       a button click queued for a handler that opens a modal box
+//   click-row ID ROW    a left mouse click on the row's first cell of a list view
+//   click-empty ID      a left mouse click below a list view's last row
+//   key ID NAME         a key press (down up left right home end escape enter tab space) to a
+//                       control or, with 0, to the target window
+//   select-combo ID N   choose item N of a drop-down list, its parent told as for a user's choice
+//                       (clicks, keys and choices return once the program has handled them)
+//   statics             per static text, icon or group box "id<TAB>kind<TAB>text<TAB>l t r b",
+//                       kind text, icon, bitmap, frame or group
+//   rect [ID]           screen rectangle "left top right bottom"; client-rect: the client area
+//   msgbox              "caption<TAB>text<TAB>icon", icon stop, exclamation, information,
+//                       question, none (other for an icon of the program's own)
+//   press ID            click a button of the target and wait until the target window is gone
+//   sysmenu             the target's system menu: per item "id<TAB>text" or "separator"
+//   syscommand ID       queue WM_SYSCOMMAND ID to the target; close: queue WM_CLOSE
+//   ended SECONDS       wait until the main window is gone: "ended"
+//   exists              whether the target window is still there: yes | no
+//   minimize, restore   show the target window so
+// Clicks, presses and choices refuse a control a user could not reach: hidden, disabled or in
+// a window behind a modal one.
+// Texts are UTF-8 on one line: line breaks as \n, tabs as \t, backslashes as \\.
+// Exit status 0 when all succeeded; 1 at the first that failed, with one line on standard error
+// saying which and why (the rest do not run); 2 when the command line is wrong (none runs).
 #pragma once
 
 #include <cstdint>

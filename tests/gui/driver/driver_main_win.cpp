@@ -1,5 +1,5 @@
 // quenby_gui_driver.exe COMMAND [COMMAND...]: drives the window program as a user does; run
-// under the same wineserver as the program. See driver_command.cpp for the commands.
+// under the same wineserver as the program. See driver_command.h for the commands.
 #include <iostream>
 #include <string>
 #include <vector>

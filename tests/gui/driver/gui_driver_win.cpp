@@ -122,7 +122,7 @@ HWND GuiDriver::Target() const {
 }
 
 HWND GuiDriver::TargetControl(int id) const {
-  return Control(Target(), id);
+  return id == 0 ? Target() : Control(Target(), id);
 }
 
 GuiDriver::Lines GuiDriver::FindMain(int limit) {
@@ -144,7 +144,7 @@ GuiDriver::Lines GuiDriver::FindMain(int limit) {
 }
 
 GuiDriver::Lines GuiDriver::FindModal(int limit) {
-  Target();
+  if (main_ == nullptr) throw CommandFailed("no target window: run 'main' first");
   HWND found = nullptr;
   if (!PollUntil(seconds(limit), [&] { return (found = FindModalWindow(main_)) != nullptr; }))
     throw CommandFailed("no modal window within " + std::to_string(limit) + " s");

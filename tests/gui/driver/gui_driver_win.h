@@ -31,6 +31,7 @@ class GuiDriver : public CommandRunner {
   Lines Press(int id);
   Lines WaitEnded(int seconds);
   HWND Target() const;
+  // Control `id` of the target window; 0 is the target window itself.
   HWND TargetControl(int id) const;
 
   std::map<std::string, Handler> handlers_;

@@ -29,6 +29,10 @@ void RequireUsable(HWND control) {
     throw CommandFailed("control " + std::to_string(id) + " is hidden");
   if (!IsWindowEnabled(control))
     throw CommandFailed("control " + std::to_string(id) + " is disabled");
+  // A window is disabled while a modal one it owns is open.
+  if (!IsWindowEnabled(GetAncestor(control, GA_ROOT)))
+    throw CommandFailed("the window of control " + std::to_string(id) +
+                        " is disabled (is a modal window open?)");
 }
 
 void ClickButton(HWND button) {

@@ -40,9 +40,14 @@ HWND FindModalWindow(HWND main) {
   std::vector<HWND> windows;
   EnumThreadWindows(GetWindowThreadProcessId(main, nullptr), AddWindow,
                     reinterpret_cast<LPARAM>(&windows));
-  for (HWND window : windows)
-    if (window != main && IsWindowVisible(window) && ClassName(window) == "#32770") return window;
-  return nullptr;
+  // A box opened from a modal dialog disables that dialog: the enabled one is the newest.
+  HWND found = nullptr;
+  for (HWND window : windows) {
+    if (window == main || !IsWindowVisible(window) || ClassName(window) != "#32770") continue;
+    if (IsWindowEnabled(window)) return window;
+    if (found == nullptr) found = window;
+  }
+  return found;
 }
 
 }  // namespace quenby::gui
