@@ -229,8 +229,8 @@ int UdpSockets(const lanbed::LanBed& bed) {
   return static_cast<int>(Lines(result.out).size());
 }
 
-TEST(Window, ExitCloseAndEscapeEndTheProgramAndCloseItsSockets) {
-  for (const std::string ending : {"post-click 1009", "close", "key 0 escape"}) {
+TEST(Window, ExitCloseEscapeAndEnterEndTheProgramAndCloseItsSockets) {
+  for (const std::string ending : {"post-click 1009", "close", "key 0 escape", "key 0 enter"}) {
     SCOPED_TRACE(ending);
     lanbed::LanBed bed(Bed("gui-end", 1, {PcInterface(0)}, json::array()));
     Window window(bed);

@@ -19,6 +19,7 @@ const std::vector<Syntax>& Commands() {
   using enum Argument;
   static const std::vector<Syntax> commands = {
       {"main", {kNumber}},
+      {"box", {kNumber}},
       {"modal", {kNumber}},
       {"back", {}},
       {"caption", {}},
@@ -26,6 +27,7 @@ const std::vector<Syntax>& Commands() {
       {"enabled", {kNumber}},
       {"visible", {kNumber}},
       {"list", {kNumber}},
+      {"rows", {kNumber, kNumber, kNumber}},
       {"columns", {kNumber}},
       {"combo", {kNumber}},
       {"ipaddr", {kNumber}},

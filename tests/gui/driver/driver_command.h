@@ -8,9 +8,13 @@
 //                       1000) and make it the target
 //   modal SECONDS       wait for another visible dialog of the main window's thread (a modal
 //                       dialog or message box) and make it the target; back: the main again
+//   box SECONDS         wait for a message box of any program (one that shows nothing else)
+//                       and make it the main window and the target
 //   caption, text ID    the target's title, a control's text
 //   enabled ID          enabled | disabled;  visible ID: visible | hidden
 //   list ID             "rows N", then per row "* " (selected) or "  " and the cells, tab-joined
+//   rows ID N SECONDS   wait until a list view has N rows or more: "rows K at MS", MS the
+//                       wall-clock milliseconds since 1970 when it was seen
 //   columns ID          per column "heading<TAB>width"
 //   combo ID            "items N selected K" (K -1 for none), then the items
 //   ipaddr ID           blank | a.b.c.d

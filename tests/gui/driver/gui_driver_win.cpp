@@ -1,5 +1,7 @@
 #include "tests/gui/driver/gui_driver_win.h"
 
+#include <commctrl.h>
+
 #include <chrono>
 
 #include "tests/gui/driver/control_reading_win.h"
@@ -28,6 +30,8 @@ GuiDriver::GuiDriver() {
   auto on = [this](const char* name, Handler handler) { handlers_[name] = std::move(handler); };
   on("main", [this](const Command& c) { return FindMain(c.Number(0)); });
   on("modal", [this](const Command& c) { return FindModal(c.Number(0)); });
+  on("box", [this](const Command& c) { return FindBox(c.Number(0)); });
+  on("rows", [this](const Command& c) { return WaitRows(c.Number(0), c.Number(1), c.Number(2)); });
   on("back", [this](const Command&) {
     if (main_ == nullptr) throw CommandFailed("no target window: run 'main' first");
     if (!IsWindow(main_)) throw CommandFailed("the main window is gone");
@@ -129,18 +133,49 @@ GuiDriver::Lines GuiDriver::FindMain(int limit) {
   HWND found = nullptr;
   if (!PollUntil(seconds(limit), [&] { return (found = FindMainWindow()) != nullptr; }))
     throw CommandFailed("no main window within " + std::to_string(limit) + " s");
+  TakeMain(found, GetDlgItem(found, kDeviceList));
+  return kOk;
+}
+
+GuiDriver::Lines GuiDriver::FindBox(int limit) {
+  HWND found = nullptr;
+  if (!PollUntil(seconds(limit), [&] { return (found = FindMessageBox()) != nullptr; }))
+    throw CommandFailed("no message box within " + std::to_string(limit) + " s");
+  TakeMain(found, nullptr);
+  return kOk;
+}
+
+void GuiDriver::TakeMain(HWND window, HWND marker_list) {
   DWORD process_id = 0;
-  GetWindowThreadProcessId(found, &process_id);
+  GetWindowThreadProcessId(window, &process_id);
   HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process_id);
   if (process == nullptr)
     throw CommandFailed("cannot open the program's process (error " +
                         std::to_string(GetLastError()) + ")");
   if (process_ != nullptr) CloseHandle(process_);
   process_ = process;
-  main_ = target_ = found;
-  queue_ = {process_, GetDlgItem(main_, kDeviceList)};
+  main_ = target_ = window;
+  queue_ = {process_, marker_list};
   WaitUntilHandled(process_);
-  return kOk;
+}
+
+GuiDriver::Lines GuiDriver::WaitRows(int id, int rows, int limit) {
+  HWND list = TargetControl(id);
+  int count = 0;
+  if (!PollUntil(seconds(limit), [&] {
+        count = static_cast<int>(Send(list, LVM_GETITEMCOUNT));
+        return count >= rows;
+      }))
+    throw CommandFailed("the list has " + std::to_string(count) + " rows after " +
+                        std::to_string(limit) + " s");
+  // Wall-clock milliseconds since 1970, which a caller on the Linux side can compare with its
+  // own clock.
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  const unsigned long long unix_ms = ticks / 10000 - 11644473600000ULL;
+  return {"rows " + std::to_string(count) + " at " + std::to_string(unix_ms)};
 }
 
 GuiDriver::Lines GuiDriver::FindModal(int limit) {

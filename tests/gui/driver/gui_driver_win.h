@@ -28,6 +28,10 @@ class GuiDriver : public CommandRunner {
 
   Lines FindMain(int seconds);
   Lines FindModal(int seconds);
+  Lines FindBox(int seconds);
+  Lines WaitRows(int id, int rows, int seconds);
+  // Makes `window` of another process the main window and the target.
+  void TakeMain(HWND window, HWND marker_list);
   Lines Press(int id);
   Lines WaitEnded(int seconds);
   HWND Target() const;

@@ -33,6 +33,11 @@ DWORD MarkOtherThan(DWORD_PTR current) {
 }  // namespace
 
 void DeliverAndWait(const ProgramQueue& queue, const std::function<void()>& deliver) {
+  if (queue.marker_list == nullptr) {  // a program with no list view: a message box alone
+    deliver();
+    WaitUntilHandled(queue.process);
+    return;
+  }
   // A sign of idleness left from before this input would end the last wait at once.
   WaitForInputIdle(queue.process, 0);
   const std::optional<DWORD_PTR> before = HoverTime(queue.marker_list);

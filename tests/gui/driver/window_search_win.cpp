@@ -50,4 +50,14 @@ HWND FindModalWindow(HWND main) {
   return found;
 }
 
+HWND FindMessageBox() {
+  std::vector<HWND> windows;
+  EnumWindows(AddWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND window : windows)
+    if (IsWindowVisible(window) && ClassName(window) == "#32770" &&
+        GetDlgItem(window, 0xFFFF) != nullptr)
+      return window;
+  return nullptr;
+}
+
 }  // namespace quenby::gui

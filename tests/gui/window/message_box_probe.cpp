@@ -1,18 +1,19 @@
-// Shows one message box of the kind its command line names, in the program's colours, so that
-// the tests can check every caption and icon pair: message_box_probe KIND TEXT, KIND one of
-// error, warning, confirm, address, plain.
+// Shows one message box in the program's colours, so that the tests can check every caption and
+// icon pair: its kind from QUENBY_BOX_KIND (error, warning, confirm, address or plain), its text
+// from QUENBY_BOX_TEXT. Exit status 2 for an unknown kind.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "ui/colours.h"
 #include "ui/message_box.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
-  const std::string line = command_line;
-  const auto blank = line.find(' ');
-  const std::string kind = line.substr(0, blank);
-  const std::string text = blank == std::string::npos ? "" : line.substr(blank + 1);
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const char* kind_variable = std::getenv("QUENBY_BOX_KIND");
+  const char* text_variable = std::getenv("QUENBY_BOX_TEXT");
+  const std::string kind = kind_variable ? kind_variable : "";
+  const std::string text = text_variable ? text_variable : "";
   const struct {
     const char* name;
     ui::BoxKind kind;
