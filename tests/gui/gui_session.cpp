@@ -200,6 +200,7 @@ void GuiSession::StartProgram(const std::string& program,
   std::vector<std::string> argv = environment;
   argv.push_back("wine");
   argv.push_back(lanbed::ProgramFolder() + "/../win32/" + program);
+  program_started_ = std::chrono::system_clock::now();
   program_pid_ = lanbed::Start(WineCommand(argv), folder_ + "/program.out");
 }
 

@@ -49,6 +49,9 @@ class GuiSession {
   Screenshot Capture(const std::string& path);
 
   const std::string& display() const { return display_; }
+  // The wall-clock moment the program was started, for measuring how long it takes to show
+  // something.
+  std::chrono::system_clock::time_point program_started() const { return program_started_; }
   // What the program printed, for failure messages.
   std::string ProgramOutput() const;
 
@@ -67,6 +70,7 @@ class GuiSession {
   pid_t screen_pid_ = 0;
   pid_t wineserver_pid_ = 0;
   pid_t program_pid_ = 0;
+  std::chrono::system_clock::time_point program_started_;
   std::optional<int> exit_status_;
 };
 
