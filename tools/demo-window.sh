@@ -21,18 +21,21 @@ if display_answers; then
   exit 0
 fi
 
-display=$(( 90 + RANDOM % 400 ))
-Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it to the descriptor it is given.
+number_file=$(mktemp)
+Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$number_file" >/dev/null 2>&1 &
 xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=":$display"
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
+[ -s "$number_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$number_file")"
 echo "$ wine quenby.exe    (on the virtual display $DISPLAY)"
 wine "$top/out/win32/quenby.exe" &
 window=$!
 wine "$driver" "main 60" "rows 1000 3 30" >/dev/null
 mkdir -p "$(dirname "$shot")"
 /usr/bin/import -window root "$shot"
-wine "$driver" "main 10" "list 1000" | tr -d '\r'
+wine "$driver" "main 10" "list 1000" | tr -d '\r' | tail -n +2
 wine "$driver" "main 10" "close" "ended 10" >/dev/null
 wait "$window" || true
 echo "screenshot: $shot"
