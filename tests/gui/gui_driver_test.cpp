@@ -47,7 +47,7 @@ class GuiDriverTest : public ::testing::Test {
 
   // The commands' output after `main`, which makes the dialog the target.
   std::string Drive(std::vector<std::string> commands) {
-    commands.insert(commands.begin(), "main 30");
+    commands.insert(commands.begin(), "main 60");
     const std::string out = session_->DriveOrFail(commands);
     const std::size_t first = out.find('\n');
     EXPECT_EQ(out.substr(0, first), "ok") << session_->ProgramOutput();
@@ -145,25 +145,25 @@ TEST_F(GuiDriverTest, ReadsEachMessageBoxAndPressesItsButton) {
   Drive({"click 1003"});  // enables 1004
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    EXPECT_EQ(Drive({std::string("post-click ") + c.button, "modal 10", "msgbox", c.press, "exists",
+    EXPECT_EQ(Drive({std::string("post-click ") + c.button, "modal 30", "msgbox", c.press, "exists",
                      "back", "enabled 1003"}),
               std::string("ok\nok\n") + c.summary + "\nok\nno\nok\nenabled\n");
   }
 }
 
 TEST_F(GuiDriverTest, FindsModalDialogsAndDismissesThem) {
-  const std::string about = Drive({"post-click 1021", "modal 10", "caption", "statics"});
+  const std::string about = Drive({"post-click 1021", "modal 30", "caption", "statics"});
   EXPECT_NE(about.find("Veltrow Quenby Utility\n"), std::string::npos) << about;
   EXPECT_NE(about.find("1040\ticon\t\t"), std::string::npos) << about;
   EXPECT_NE(about.find("-1\ttext\tVersion 1.0\t"), std::string::npos) << about;
   // While it is open the main window is no longer the one the driver finds as modal.
-  EXPECT_EQ(Drive({"modal 10", "press 1", "back", "exists"}), "ok\nok\nok\nyes\n");
+  EXPECT_EQ(Drive({"modal 30", "press 1", "back", "exists"}), "ok\nok\nok\nyes\n");
 
   // The system menu's own entry opens it too; Escape closes it.
   const std::vector<std::string> menu = Lines(Drive({"sysmenu"}));
   EXPECT_NE(std::find(menu.begin(), menu.end(), "16\t&About Quenby..."), menu.end());
   EXPECT_NE(std::find(menu.begin(), menu.end(), "separator"), menu.end());
-  EXPECT_EQ(Drive({"syscommand 16", "modal 10", "key 0 escape", "exists"}), "ok\nok\nok\nno\n");
+  EXPECT_EQ(Drive({"syscommand 16", "modal 30", "key 0 escape", "exists"}), "ok\nok\nok\nno\n");
 }
 
 TEST_F(GuiDriverTest, ScreenshotShowsTheDialogsBackground) {
@@ -189,31 +189,31 @@ TEST_F(GuiDriverTest, ScreenshotShowsTheDialogsBackground) {
 }
 
 TEST_F(GuiDriverTest, EndsWithTheDialogsStatus) {
-  EXPECT_EQ(Drive({"close", "ended 20"}), "ok\nended\n");
+  EXPECT_EQ(Drive({"close", "ended 30"}), "ok\nended\n");
   EXPECT_EQ(session_->WaitExit(seconds(20)), std::optional<int>(5));
 }
 
 TEST_F(GuiDriverTest, ExitButtonEndsWithItsStatus) {
-  EXPECT_EQ(Drive({"click 1009", "ended 20"}), "ok\nended\n");
+  EXPECT_EQ(Drive({"click 1009", "ended 30"}), "ok\nended\n");
   EXPECT_EQ(session_->WaitExit(seconds(20)), std::optional<int>(3));
 }
 
 TEST_F(GuiDriverTest, FailsAtTheFirstCommandThatCannotBeDone) {
-  const lanbed::CommandResult disabled = session_->Drive({"main 30", "click 1004", "caption"});
+  const lanbed::CommandResult disabled = session_->Drive({"main 60", "click 1004", "caption"});
   EXPECT_EQ(disabled.exit_code, 1);
   EXPECT_NE(disabled.err.find("'click 1004' failed: control 1004 is disabled"), std::string::npos)
       << disabled.err;
   EXPECT_EQ(disabled.out.find("Veltrow"), std::string::npos) << disabled.out;
 
-  const lanbed::CommandResult no_modal = session_->Drive({"main 30", "modal 1"});
+  const lanbed::CommandResult no_modal = session_->Drive({"main 60", "modal 1"});
   EXPECT_EQ(no_modal.exit_code, 1);
   EXPECT_NE(no_modal.err.find("no modal window"), std::string::npos) << no_modal.err;
 
-  EXPECT_EQ(session_->Drive({"main 30", "click"}).exit_code, 2);
+  EXPECT_EQ(session_->Drive({"main 60", "click"}).exit_code, 2);
 
   // No click reaches the main window while a message box is open over it.
   const lanbed::CommandResult behind_box =
-      session_->Drive({"main 30", "post-click 1002", "modal 10", "back", "click 1003"});
+      session_->Drive({"main 60", "post-click 1002", "modal 30", "back", "click 1003"});
   EXPECT_EQ(behind_box.exit_code, 1);
   EXPECT_NE(behind_box.err.find("'click 1003' failed: the window of control 1003 is disabled"),
             std::string::npos)

@@ -27,8 +27,8 @@ constexpr int kFirstDisplay = 100;
 constexpr int kDisplaySpread = 800;
 constexpr int kDisplayTries = 20;
 // Loose bounds on starting: a loaded 2-core machine is slow, a broken setup never finishes.
-constexpr auto kStartLimit = seconds(30);
-constexpr auto kDriveLimit = seconds(120);
+constexpr auto kStartLimit = seconds(60);
+constexpr auto kDriveLimit = seconds(150);
 
 bool PollUntil(std::chrono::milliseconds limit, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

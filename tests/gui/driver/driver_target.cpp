@@ -160,8 +160,9 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpara
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (header->idFrom == IDC_DEVICE_LIST && header->code == static_cast<UINT>(NM_CLICK))
-        OnDeviceClick(dialog, *reinterpret_cast<const NMITEMACTIVATE*>(lparam));
+      if (header->idFrom != IDC_DEVICE_LIST || header->code != static_cast<UINT>(NM_CLICK))
+        return FALSE;
+      OnDeviceClick(dialog, *reinterpret_cast<const NMITEMACTIVATE*>(lparam));
       return TRUE;
     }
   }
