@@ -36,6 +36,27 @@ LRESULT CALLBACK CatchBox(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+struct Look {
+  std::string caption;
+  UINT icon;
+};
+
+Look CaptionAndIcon(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::Error:
+      return {"Error", MB_ICONSTOP};
+    case BoxKind::Warning:
+      return {"Warning", MB_ICONEXCLAMATION};
+    case BoxKind::Confirm:
+      return {"Confirm", MB_ICONINFORMATION};
+    case BoxKind::AddressError:
+      return {"Error", MB_ICONINFORMATION};
+    case BoxKind::Plain:
+      break;
+  }
+  return {ProgramName(), 0};
+}
+
 }  // namespace
 
 std::string ProgramName() {
@@ -48,29 +69,7 @@ std::string ProgramName() {
 }
 
 void ShowMessage(HWND owner, std::string_view text, BoxKind kind) {
-  std::string caption;
-  UINT icon = 0;
-  switch (kind) {
-    case BoxKind::Error:
-      caption = "Error";
-      icon = MB_ICONSTOP;
-      break;
-    case BoxKind::Warning:
-      caption = "Warning";
-      icon = MB_ICONEXCLAMATION;
-      break;
-    case BoxKind::Confirm:
-      caption = "Confirm";
-      icon = MB_ICONINFORMATION;
-      break;
-    case BoxKind::AddressError:
-      caption = "Error";
-      icon = MB_ICONINFORMATION;
-      break;
-    case BoxKind::Plain:
-      caption = ProgramName();
-      break;
-  }
+  const auto [caption, icon] = CaptionAndIcon(kind);
   const HHOOK hook = SetWindowsHookExA(WH_CBT, &CatchBox, nullptr, GetCurrentThreadId());
   MessageBoxA(owner, std::string(text).c_str(), caption.c_str(), MB_OK | icon);
   if (hook) UnhookWindowsHookEx(hook);
