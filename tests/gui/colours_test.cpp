@@ -58,7 +58,8 @@ TEST(WindowColours, MainDialogAndAboutBoxShowTheProgramsColours) {
   const Rect group = StaticRect(statics, "Drive Mapping");
   const Rect list = ParseRect(window.Drive({"rect 1000"}));
   const Rect button = ParseRect(window.Drive({"rect 1009"}));
-  const Screenshot main = window.session().Capture(ShotPath("main-dialog"));
+  const Screenshot main = CaptureWhenPainted(window.session(), ShotPath("main-dialog"),
+                                             label.left - 3, label.middle_y(), kBackground);
   EXPECT_EQ(main.At(label.left - 3, label.middle_y()), kBackground);  // the dialog itself
   EXPECT_TRUE(HasPixel(main, label, kWhite));                         // white static text
   EXPECT_TRUE(HasPixel(main, {group.left + 8, group.top, group.left + 60, group.top + 8}, kWhite))
@@ -73,7 +74,8 @@ TEST(WindowColours, MainDialogAndAboutBoxShowTheProgramsColours) {
   ASSERT_GE(lines.size(), 3u) << about;
   const Rect client = ParseRect(lines[2]);
   const Rect version = StaticRect(about, "Version : 4.5.0.0");
-  const Screenshot box = window.session().Capture(ShotPath("about-box"));
+  const Screenshot box = CaptureWhenPainted(window.session(), ShotPath("about-box"),
+                                            version.left - 2, version.middle_y(), kBackground);
   EXPECT_EQ(box.At(client.left + 3, client.top + 3), kBackground);
   EXPECT_EQ(box.At(version.left - 2, version.middle_y()), kBackground);
   EXPECT_TRUE(HasPixel(box, version, kWhite));

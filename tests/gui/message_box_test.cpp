@@ -40,7 +40,8 @@ TEST(MessageBoxes, EachKindShowsItsCaptionAndIconInTheProgramsColours) {
     ASSERT_LT(left, right) << "no text control";
     const std::string folder = lanbed::ProgramFolder() + "/../gui";
     std::filesystem::create_directories(folder);
-    const Screenshot shot = session.Capture(folder + "/message-box-" + kind.kind + ".png");
+    const Screenshot shot = CaptureWhenPainted(
+        session, folder + "/message-box-" + kind.kind + ".png", left + 1, top + 1, Rgb{0, 98, 147});
     bool white = false, background = false;
     for (int y = top; y < bottom; ++y) {
       for (int x = left; x < right; ++x) {

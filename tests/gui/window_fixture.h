@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testbed/lan_bed.h"
@@ -56,6 +57,19 @@ inline std::vector<std::string> Fields(const std::string& line) {
     if (tab == std::string::npos) return fields;
     start = tab + 1;
   }
+}
+
+// A screenshot once the pixel at (x, y) has `colour`, or the last of twenty tries a tenth of a
+// second apart: the screen shows what the program painted a moment after it has painted it.
+inline Screenshot CaptureWhenPainted(GuiSession& session, const std::string& path, int x, int y,
+                                     const std::array<std::uint8_t, 3>& colour) {
+  Screenshot shot;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    shot = session.Capture(path);
+    if (shot.At(x, y) == colour) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return shot;
 }
 
 class Window {
