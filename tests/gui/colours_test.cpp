@@ -82,5 +82,26 @@ TEST(WindowColours, MainDialogAndAboutBoxShowTheProgramsColours) {
   window.Drive({"modal 10", "press 1"});
 }
 
+// Wine shows a minimised dialog as its bare caption bar, with the window's small icon.
+TEST(WindowColours, MinimisedShowsTheIconAndRestoredPaintsAgain) {
+  lanbed::LanBed bed(lanbed::Bed("gui-minimise", 1, {lanbed::PcInterface(0)}, json::array()));
+  Window window(bed);
+  const Rect small = ParseRect(Lines(window.Drive({"minimize", "rect"})).at(1));
+  EXPECT_LT(small.bottom - small.top, 40);
+  // The icon's blue band is the only blue in a grey caption bar (tried a few times: the screen
+  // shows the bar a moment after it is painted).
+  bool icon_shown = false;
+  for (int attempt = 0; attempt < 20 && !icon_shown; ++attempt) {
+    icon_shown = HasPixel(window.session().Capture(ShotPath("minimised")), small, kBackground);
+    if (!icon_shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(icon_shown);
+
+  const Rect client = ParseRect(Lines(window.Drive({"restore", "client-rect"})).at(1));
+  const Screenshot restored = CaptureWhenPainted(window.session(), ShotPath("restored"),
+                                                 client.left + 3, client.bottom - 3, kBackground);
+  EXPECT_EQ(restored.At(client.left + 3, client.bottom - 3), kBackground);
+}
+
 }  // namespace
 }  // namespace quenby::test
