@@ -29,6 +29,8 @@ constexpr int kDisplayTries = 20;
 // Loose bounds on starting: a loaded 2-core machine is slow, a broken setup never finishes.
 constexpr auto kStartLimit = seconds(60);
 constexpr auto kDriveLimit = seconds(150);
+// A wineserver outlives its last program by 3 s.
+constexpr auto kLingerLimit = seconds(15);
 
 bool PollUntil(std::chrono::milliseconds limit, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -169,9 +171,16 @@ void GuiSession::StartScreen() {
 }
 
 void GuiSession::StartWineServer() {
-  // A server of the prefix left lingering by an earlier Wine run (tests take the prefix one at
-  // a time) would take the program into its own network namespace.
-  lanbed::Run({"env", "WINEPREFIX=" + prefix_, "wineserver", "-k"});
+  // A server of the prefix still lingering after an earlier Wine run (tests take the prefix
+  // one at a time) would take the program into its own network namespace. It ends a few
+  // seconds after its last program; one kept alive by a crashed session is ended.
+  const std::vector<std::string> server{"env", "WINEPREFIX=" + prefix_, "wineserver"};
+  auto with = [&](const char* option) {
+    std::vector<std::string> command = server;
+    command.push_back(option);
+    return command;
+  };
+  if (lanbed::Run(with("-w"), kLingerLimit).exit_code != 0) lanbed::Run(with("-k"));
   // Socket times are whole seconds on some file systems.
   const auto since = fs::file_time_type::clock::now() - seconds(1);
   const std::string log = folder_ + "/wineserver.log";

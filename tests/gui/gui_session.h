@@ -28,8 +28,8 @@ struct Screenshot {
 class GuiSession {
  public:
   // `program` is a file name in out/win32; `environment` adds NAME=VALUE entries to its
-  // environment. Throws std::runtime_error, having ended what it started, when a part does
-  // not start.
+  // environment. Throws std::runtime_error, having ended what it started, when the screen, the
+  // wineserver or the program does not start.
   GuiSession(const lanbed::LanBed& bed, const std::string& program,
              std::vector<std::string> environment = {});
   ~GuiSession();

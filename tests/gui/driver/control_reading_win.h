@@ -19,7 +19,7 @@ std::string AddressText(HANDLE process, HWND address);
 // "id<TAB>kind<TAB>text<TAB>left top right bottom" for each static control and group box.
 std::vector<std::string> Statics(HWND window);
 
-// Where a list view row is on the screen: the row's first cell, clipped to the visible part.
+// Where a list view row is on the screen: the row's first cell, clipped to what is in sight.
 RECT ListRowScreenRect(HANDLE process, HWND list, int row);
 
 }  // namespace quenby::gui
