@@ -1,54 +1,10 @@
 // Screenshots of the window: the program's colours on the main dialog and the About box, the
 // system colours on the controls that keep them. The pictures stay in out/gui/.
-#include <cstdio>
-#include <filesystem>
-
 #include "resources/resource_ids.h"
 #include "tests/gui/window_fixture.h"
 
 namespace quenby::test {
 namespace {
-
-using Rgb = std::array<std::uint8_t, 3>;
-constexpr Rgb kBackground{0, 98, 147};
-constexpr Rgb kWhite{255, 255, 255};
-
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int middle_y() const { return (top + bottom) / 2; }
-};
-
-Rect ParseRect(const std::string& text) {
-  Rect r;
-  EXPECT_EQ(std::sscanf(text.c_str(), "%d %d %d %d", &r.left, &r.top, &r.right, &r.bottom), 4)
-      << text;
-  return r;
-}
-
-// The screen rectangle of the static text or group box with this text, from "statics".
-Rect StaticRect(const std::string& statics, const std::string& text) {
-  for (const std::string& line : Lines(statics)) {
-    const auto fields = Fields(line);
-    if (fields.size() == 4 && fields[2] == text) return ParseRect(fields[3]);
-  }
-  ADD_FAILURE() << "no static \"" << text << "\" in\n" << statics;
-  return {};
-}
-
-bool HasPixel(const Screenshot& shot, const Rect& r, const Rgb& colour) {
-  for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) {
-      if (shot.At(x, y) == colour) return true;
-    }
-  }
-  return false;
-}
-
-std::string ShotPath(const std::string& name) {
-  const std::string folder = lanbed::ProgramFolder() + "/../gui";
-  std::filesystem::create_directories(folder);
-  return folder + "/" + name + ".png";
-}
 
 TEST(WindowColours, MainDialogAndAboutBoxShowTheProgramsColours) {
   lanbed::LanBed bed(lanbed::Bed("gui-colours", 1, {lanbed::PcInterface(0)}, json::array()));

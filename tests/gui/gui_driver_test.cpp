@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "testbed/lan_description.h"
+#include "tests/gui/driver_output.h"
 #include "tests/gui/gui_session.h"
 
 namespace quenby::test {
@@ -19,23 +20,6 @@ namespace {
 using std::chrono::seconds;
 
 const char kTarget[] = "quenby_driver_target.exe";
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-Rect ParseRect(const std::string& line) {
-  Rect rect;
-  std::istringstream(line) >> rect.left >> rect.top >> rect.right >> rect.bottom;
-  return rect;
-}
 
 class GuiDriverTest : public ::testing::Test {
  protected:

@@ -6,13 +6,12 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testbed/lan_bed.h"
 #include "testbed/lan_description.h"
+#include "tests/gui/driver_output.h"
 #include "tests/gui/gui_session.h"
 
 namespace quenby::test {
@@ -24,53 +23,6 @@ struct ListRow {
   bool selected = false;
   std::vector<std::string> cells;
 };
-
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The driver prints each text on one line: a line break as \n, a tab as \t, a backslash as
-// \\.
-inline std::string Unescaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
-  }
-  return out;
-}
-
-// The fields of one output line, tab-separated, each unescaped.
-inline std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto tab = line.find('\t', start);
-    fields.push_back(Unescaped(line.substr(start, tab - start)));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
-// A screenshot once the pixel at (x, y) has `colour`, or the last of twenty tries a tenth of a
-// second apart: the screen shows what the program painted a moment after it has painted it.
-inline Screenshot CaptureWhenPainted(GuiSession& session, const std::string& path, int x, int y,
-                                     const std::array<std::uint8_t, 3>& colour) {
-  Screenshot shot;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    shot = session.Capture(path);
-    if (shot.At(x, y) == colour) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return shot;
-}
 
 class Window {
  public:
