@@ -19,11 +19,15 @@ CFinderDlg::CFinderDlg()
   });
   table.OnCommand(IDC_EXIT, BN_CLICKED, [this] { OnExit(); });
   table.OnNotify(IDC_DEVICE_LIST, NM_CLICK, [this](const NMHDR&) { return OnClickDeviceList(); });
+  table.OnCommand(IDC_APPLY, BN_CLICKED, [this] { OnApply(); });
+  table.OnCommand(IDC_CONFIGURATION, BN_CLICKED, [this] { OnConfiguration(); });
   table.OnClose([this] { return OnClose(); });
   table.OnCommand(IDC_REFRESH, BN_CLICKED, [this] { OnRefresh(); });
+  table.OnCommand(IDC_CONNECT, BN_CLICKED, [this] { OnConnect(); });
+  table.OnCommand(IDC_DISCONNECT, BN_CLICKED, [this] { OnDisconnect(); });
+  table.OnCommand(IDC_RECEIVE_DHCP, CBN_SELCHANGE, [this] { OnSelchangeDhcp(); });
   table.OnCommand(IDC_ABOUT, BN_CLICKED, [this] { OnAbout(); });
-  // Apply, Configuration, Connect, Disconnect, Receive DHCP and the add-on buttons get their
-  // handlers with their panels.
+  // The add-on buttons get their handlers with the installer.
 }
 
 void CFinderDlg::DoDataExchange(ui::DataExchange& exchange) {

@@ -2,6 +2,8 @@
 // message table routes every message it handles; the panels' handlers live in their own files.
 #pragma once
 
+#include <string>
+
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -15,6 +17,9 @@ class CFinderDlg : public ui::Dialog {
   void OnRefresh();
   // Refills the drop-down list of drive letters from the drive table.
   void FillDriveLetters();
+
+  // The value `valueName` (empty: the default value) of `subkey` under `root`.
+  static std::string ReadRegistryString(HKEY root, const char* subkey, const char* valueName);
 
  private:
   bool OnInitDialog() override;
@@ -33,6 +38,18 @@ class CFinderDlg : public ui::Dialog {
   void EnableSubnetButtons(bool enabled);
   // Lists the chosen device's volumes, each with the drive letter it is mapped to.
   void ShowDeviceVolumes(const std::string& name, const std::string& ip);
+
+  // The LAN settings panel (lan_settings_panel.cpp).
+  void OnSelchangeDhcp();
+  void OnApply();
+
+  // The drive-mapping panel (drive_mapping_commands.cpp).
+  void OnConnect();
+  void OnDisconnect();
+
+  // The web configuration launcher (web_configuration.cpp).
+  void OnConfiguration();
+  int WaitDeviceReachable();
 
   ui::Button m_language;
   ui::Button m_configuration;

@@ -5,5 +5,6 @@ namespace quenby {
 ProtocolState g_protocol;
 BoundedText g_szDeviceAddress{64};
 DriveTable g_driveTable;
+int g_bAdminLogin = 0;
 
 }  // namespace quenby

@@ -12,6 +12,9 @@ namespace quenby {
 extern ProtocolState g_protocol;
 // The IP address text of the device chosen last; URLs and share paths are built from it.
 extern BoundedText g_szDeviceAddress;
+// 1 while the Login dialog asks for the device administrator (LAN settings), 0 for a share
+// login (Connect).
+extern int g_bAdminLogin;
 // What every drive letter of this PC is connected to, as of the last scan.
 extern DriveTable g_driveTable;
 

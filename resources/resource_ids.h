@@ -6,6 +6,7 @@
 #define IDS_ABOUTBOX 101
 #define IDD_FINDER 102
 #define IDI_QUENBY 128
+#define IDD_LOGIN 134
 
 #define IDM_ABOUTBOX 0x0010  // the system menu's About entry
 
@@ -22,6 +23,8 @@
 #define IDC_GATEWAY 1011
 #define IDC_DRIVE_LETTERS 1013
 #define IDC_RECEIVE_DHCP 1015
+#define IDC_USER_NAME 1016
+#define IDC_PASSWORD 1017
 #define IDC_ABOUT 1021
 #define IDC_LANGUAGE 1022
 #define IDC_BITTORRENT 1025
