@@ -48,6 +48,8 @@ TEST(DriverRules, RefusesAWrongCommandLineBeforeRunningAnything) {
       {"key 1000 sideways"},
       {"text 10x"},
       {"rect 1 2"},
+      {"type 1017"},
+      {"focus 3"},
   };
   for (const auto& arguments : wrong) {
     RecordingRunner runner;
@@ -93,9 +95,20 @@ TEST(DriverRules, TakesEveryCommandInItsForm) {
                                         "ended 5",
                                         "exists",
                                         "minimize",
-                                        "restore"};
+                                        "restore",
+                                        "type 1017 two words",
+                                        "clear 1006",
+                                        "focus",
+                                        "masked 1017"};
   EXPECT_EQ(RunWith(runner, all).status, 0);
   EXPECT_EQ(runner.ran, all);
+}
+
+TEST(DriverRules, ATextTakesTheRestOfTheCommand) {
+  EXPECT_EQ(ParseCommand("type 1017 pass  word 2").words,
+            (std::vector<std::string>{"1017", "pass word 2"}));
+  EXPECT_EQ(ParseCommand("type 1006 10.0.0.1").words,
+            (std::vector<std::string>{"1006", "10.0.0.1"}));
 }
 
 TEST(DriverRules, StopsAtTheFirstFailingCommand) {

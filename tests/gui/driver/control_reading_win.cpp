@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "tests/gui/driver/driver_command.h"
 #include "tests/gui/driver/remote_memory_win.h"
 #include "tests/gui/driver/window_basics_win.h"
@@ -128,6 +130,34 @@ std::string AddressText(HANDLE process, HWND address) {
   DWORD packed = 0;
   memory.Read(&packed, sizeof packed);
   return DottedAddress(packed);
+}
+
+std::vector<HWND> AddressFields(HWND control) {
+  if (ClassName(control) != WC_IPADDRESSA) return {};
+  std::vector<HWND> fields;
+  EnumChildWindows(control, AddChild, reinterpret_cast<LPARAM>(&fields));
+  std::sort(fields.begin(), fields.end(),
+            [](HWND a, HWND b) { return ScreenRect(a).left < ScreenRect(b).left; });
+  return fields;
+}
+
+std::string FocusText(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+      info.hwndFocus == nullptr)
+    return "none";
+  HWND focus = info.hwndFocus;
+  if (GetParent(focus) == window || focus == window) return std::to_string(ControlId(focus));
+  HWND control = GetParent(focus);
+  const std::vector<HWND> fields = AddressFields(control);
+  const auto field = std::find(fields.begin(), fields.end(), focus);
+  if (GetParent(control) != window || field == fields.end()) return "none";
+  return std::to_string(ControlId(control)) + " " + std::to_string(field - fields.begin());
+}
+
+std::string MaskedText(HWND edit) {
+  return Send(edit, EM_GETPASSWORDCHAR) != 0 ? "masked" : "plain";
 }
 
 std::vector<std::string> Statics(HWND window) {

@@ -7,7 +7,7 @@
 namespace quenby::gui {
 namespace {
 
-enum class Argument { kNumber, kKey };
+enum class Argument { kNumber, kKey, kText };
 
 struct Syntax {
   std::string_view name;
@@ -37,6 +37,10 @@ const std::vector<Syntax>& Commands() {
       {"click-empty", {kNumber}},
       {"key", {kNumber, kKey}},
       {"select-combo", {kNumber, kNumber}},
+      {"type", {kNumber, kText}},
+      {"clear", {kNumber}},
+      {"focus", {}},
+      {"masked", {kNumber}},
       {"statics", {}},
       {"rect", {kNumber}, true},
       {"client-rect", {}},
@@ -94,6 +98,14 @@ Command ParseCommand(std::string_view text) {
   for (const Syntax& candidate : Commands())
     if (candidate.name == command.name) syntax = &candidate;
   if (syntax == nullptr) throw UsageError("unknown command '" + command.text + "'");
+  // A text argument takes the rest of the command.
+  if (!syntax->arguments.empty() && syntax->arguments.back() == Argument::kText &&
+      command.words.size() > syntax->arguments.size()) {
+    auto& given = command.words;
+    for (std::size_t i = syntax->arguments.size(); i < given.size(); ++i)
+      given[syntax->arguments.size() - 1] += " " + given[i];
+    given.resize(syntax->arguments.size());
+  }
   const std::size_t most = syntax->arguments.size();
   const std::size_t least = syntax->last_optional ? most - 1 : most;
   if (command.words.size() < least || command.words.size() > most)
@@ -101,6 +113,7 @@ Command ParseCommand(std::string_view text) {
                      (least == most ? "" : std::to_string(least) + " or ") + std::to_string(most) +
                      " argument(s): '" + command.text + "'");
   for (std::size_t i = 0; i < command.words.size(); ++i) {
+    if (syntax->arguments[i] == Argument::kText) continue;
     const bool fits = syntax->arguments[i] == Argument::kNumber
                           ? ParseNumber(command.words[i]).has_value()
                           : KeyCode(command.words[i]).has_value();

@@ -26,6 +26,13 @@
 //                       control or, with 0, to the target window
 //   select-combo ID N   choose item N of a drop-down list, its parent told as for a user's choice
 //                       (clicks, keys and choices return once the program has handled them)
+//   type ID TEXT        click into an edit field (an address control: its first field) and type
+//                       TEXT (the rest of the command, blanks kept single) character by
+//                       character into whichever field has the focus, as a keyboard does
+//   clear ID            empty an edit field or an address control
+//   focus               the control with the keyboard focus: "ID", or "ID FIELD" inside an
+//                       address control (fields 0 to 3 from the left); "none"
+//   masked ID           whether an edit field shows its characters masked: masked | plain
 //   statics             per static text, icon or group box "id<TAB>kind<TAB>text<TAB>l t r b",
 //                       kind text, icon, bitmap, frame or group
 //   rect [ID]           screen rectangle "left top right bottom"; client-rect: the client area

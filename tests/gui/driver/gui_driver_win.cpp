@@ -78,6 +78,21 @@ GuiDriver::GuiDriver() {
     SelectComboItem(queue_, TargetControl(c.Number(0)), c.Number(1));
     return kOk;
   });
+  on("type", [this](const Command& c) {
+    TypeText(queue_, TargetControl(c.Number(0)), c.words[1]);
+    return kOk;
+  });
+  on("clear", [this](const Command& c) {
+    HWND control = TargetControl(c.Number(0));
+    RequireUsable(control);
+    if (ClassName(control) == WC_IPADDRESSA)
+      Send(control, IPM_CLEARADDRESS);
+    else
+      SendWide(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    return kOk;
+  });
+  on("focus", [this](const Command&) { return Lines{FocusText(Target())}; });
+  on("masked", [this](const Command& c) { return Lines{MaskedText(TargetControl(c.Number(0)))}; });
   on("statics", [this](const Command&) { return Statics(Target()); });
   on("rect", [this](const Command& c) {
     return Lines{RectText(ScreenRect(c.words.empty() ? Target() : TargetControl(c.Number(0))))};

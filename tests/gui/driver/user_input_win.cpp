@@ -93,6 +93,21 @@ void PressKey(const ProgramQueue& queue, HWND window, std::uint8_t key) {
   });
 }
 
+void TypeText(const ProgramQueue& queue, HWND control, const std::string& text) {
+  RequireUsable(control);
+  const std::vector<HWND> fields = AddressFields(control);
+  HWND into = fields.empty() ? control : fields.front();
+  ClickAt(queue, into, Centre(ScreenRect(into)));
+  const DWORD thread = GetWindowThreadProcessId(control, nullptr);
+  for (const char c : text) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == nullptr)
+      throw CommandFailed("no field of the program has the keyboard focus");
+    DeliverAndWait(queue, [&] { Post(info.hwndFocus, WM_CHAR, static_cast<unsigned char>(c), 1); });
+  }
+}
+
 void SelectComboItem(const ProgramQueue& queue, HWND combo, int index) {
   RequireUsable(combo);
   const auto count = static_cast<int>(Send(combo, CB_GETCOUNT));

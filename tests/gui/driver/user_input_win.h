@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "tests/gui/driver/input_settling_win.h"
 
@@ -23,6 +24,9 @@ void ClickAt(const ProgramQueue& queue, HWND control, POINT screen);
 void ClickRow(const ProgramQueue& queue, HWND list, int row);
 void ClickBelowRows(const ProgramQueue& queue, HWND list);
 void PressKey(const ProgramQueue& queue, HWND window, std::uint8_t key);
+// Clicks into an edit field (an address control's first field) and types `text` into whichever
+// window has the program's keyboard focus, a character at a time.
+void TypeText(const ProgramQueue& queue, HWND control, const std::string& text);
 // Selects an item of a drop-down list and tells its parent, as a choice with the mouse does.
 void SelectComboItem(const ProgramQueue& queue, HWND combo, int index);
 
