@@ -34,11 +34,16 @@ void CFinderDlg::SetUpLists() {
 }
 
 void CFinderDlg::OnRefresh() {
-  m_deviceList.DeleteAllRows();
-  m_volumeList.DeleteAllRows();
   m_ipAddress.Clear();
   m_netmask.Clear();
   m_gateway.Clear();
+  RefillDeviceList();
+  m_bDeviceChosen = 0;
+}
+
+void CFinderDlg::RefillDeviceList() {
+  m_deviceList.DeleteAllRows();
+  m_volumeList.DeleteAllRows();
   m_refresh.Enable(false);
   DiscoverDevices(g_protocol.session, g_protocol.devices, 3, 3);
   m_refresh.Enable(true);
@@ -51,7 +56,6 @@ void CFinderDlg::OnRefresh() {
     m_deviceList.SetCell(row, 3, record.gateway);
     ++row;
   }
-  m_bDeviceChosen = 0;
 }
 
 LRESULT CFinderDlg::OnClickDeviceList() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/address_rules.h"
+#include "app/login_dlg.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -39,9 +41,16 @@ class CFinderDlg : public ui::Dialog {
   // Lists the chosen device's volumes, each with the drive letter it is mapped to.
   void ShowDeviceVolumes(const std::string& name, const std::string& ip);
 
+  // Empties both lists and discovers the devices again; the chosen device stays chosen.
+  void RefillDeviceList();
+
   // The LAN settings panel (lan_settings_panel.cpp).
   void OnSelchangeDhcp();
   void OnApply();
+  // Shows the first rule the control breaks and puts the focus into that octet's field.
+  bool CheckAddressControl(AddressField field, const ui::IpAddressControl& control);
+  // Logs in with the request's user and password, asking once with the Login dialog.
+  bool LoginAsAdministrator(CLoginDlg& login);
 
   // The drive-mapping panel (drive_mapping_commands.cpp).
   void OnConnect();

@@ -5,6 +5,7 @@
 
 #include "cli/device_commands.h"
 #include "cli/device_output.h"
+#include "cli/first_try_password_command.h"
 #include "protocol/discovery.h"
 
 namespace {
@@ -48,6 +49,13 @@ int main(int argc, char** argv) {
   discover_command->add_option("--subtype", discover.subtype_filter, "device subtype, 0 for any")
       ->check(CLI::Range(0, 255));
 
+  bool clear_first_try = false;
+  CLI::App* first_try_command = app.add_subcommand(
+      "first-try-password",
+      "set the password the window tries first for a device's administrator (Windows only; "
+      "from QUENBY_PASSWORD or standard input)");
+  first_try_command->add_flag("--clear", clear_first_try, "back to the empty password");
+
   quenby::DeviceCommands device_commands(app);
 
   try {
@@ -58,6 +66,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (discover_command->parsed()) return RunDiscover(discover, group);
+  if (first_try_command->parsed()) return quenby::RunFirstTryPassword(clear_first_try);
   if (device_commands.Parsed()) return device_commands.Run(group);
   return 2;
 }

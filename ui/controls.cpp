@@ -150,4 +150,8 @@ bool IpAddressControl::IsBlank() const {
   return SendMessageA(hwnd(), IPM_ISBLANK, 0, 0) != 0;
 }
 
+void IpAddressControl::FocusField(int field) const {
+  SendMessageA(hwnd(), IPM_SETFOCUS, static_cast<WPARAM>(field), 0);
+}
+
 }  // namespace ui

@@ -66,6 +66,8 @@ class IpAddressControl : public Control {
   // The four fields as shown; blank fields read as 0.
   Octets GetOctets() const;
   bool IsBlank() const;
+  // Puts the keyboard focus into one field, 0 to 3 from the left.
+  void FocusField(int field) const;
 };
 
 }  // namespace ui

@@ -1,0 +1,26 @@
+// The checks Apply makes on the LAN panel's three address controls before anything is sent:
+// each octet by itself against its range, first to fourth.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/device_addresses.h"
+
+namespace quenby {
+
+enum class AddressField { IpAddress, Netmask, Gateway };
+
+struct OctetFault {
+  int octet;            // 0 to 3 from the left: the field that gets the keyboard focus
+  const char* message;  // shown with the caption "Error" and the information icon
+};
+
+// The first octet that breaks its rule, or none. A blank gateway control passes without
+// further checks; the other controls' blankness is decided before they are checked.
+std::optional<OctetFault> CheckAddress(AddressField field, const Octets& octets, bool blank);
+
+// The text a device field carries: "%d.%d.%d.%d".
+std::string DottedText(const Octets& octets);
+
+}  // namespace quenby
