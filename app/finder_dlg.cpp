@@ -27,7 +27,8 @@ CFinderDlg::CFinderDlg()
   table.OnCommand(IDC_DISCONNECT, BN_CLICKED, [this] { OnDisconnect(); });
   table.OnCommand(IDC_RECEIVE_DHCP, CBN_SELCHANGE, [this] { OnSelchangeDhcp(); });
   table.OnCommand(IDC_ABOUT, BN_CLICKED, [this] { OnAbout(); });
-  // The add-on buttons get their handlers with the installer.
+  table.OnCommand(IDC_LANGUAGE, BN_CLICKED, [this] { OnLanguage(); });
+  table.OnCommand(IDC_BITTORRENT, BN_CLICKED, [this] { OnBitTorrent(); });
 }
 
 void CFinderDlg::DoDataExchange(ui::DataExchange& exchange) {
@@ -46,6 +47,7 @@ void CFinderDlg::DoDataExchange(ui::DataExchange& exchange) {
 }
 
 bool CFinderDlg::OnInitDialog() {
+  SetMainWindow(hwnd());
   UpdateData(false);
   // The template cannot hold a combo box's rows; sorted, "Disable" is row 0 and "Enable" 1.
   m_receiveDhcp.Add("Disable");

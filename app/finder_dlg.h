@@ -56,6 +56,11 @@ class CFinderDlg : public ui::Dialog {
   void OnConnect();
   void OnDisconnect();
 
+  // The add-on buttons (add_on_buttons.cpp).
+  void OnLanguage();
+  void OnBitTorrent();
+  int CheckBitTorrentSupport();
+
   // The web configuration launcher (web_configuration.cpp).
   void OnConfiguration();
   int WaitDeviceReachable();

@@ -16,8 +16,8 @@ inline constexpr std::size_t kLoginTextLimit = 16;
 
 class CLoginDlg : public ui::Dialog {
  public:
-  // Owned by the active window (the main dialog), which takes no input while it runs.
-  CLoginDlg() : Dialog(IDD_LOGIN, GetActiveWindow()) {}
+  // Owned by the main dialog, which takes no input while it runs.
+  CLoginDlg() : Dialog(IDD_LOGIN) {}
 
  private:
   void DoDataExchange(ui::DataExchange& exchange) override;

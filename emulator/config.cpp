@@ -1,5 +1,7 @@
 #include "emulator/config.h"
 
+#include "emulator/share_folders.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "emulator/requests.h"
+#include "emulator/share_folders.h"
 
 namespace nasemu {
 namespace {
@@ -258,6 +261,23 @@ void ReadSilentSets(const json& root, DeviceConfig& config) {
   }
 }
 
+void ReadShares(const json& root, DeviceConfig& config) {
+  config.shares_path = Text(root, "shares", false);
+  const json* folders = Find(root, "share_folders");
+  if (folders == nullptr) {
+    const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
+    if (volumes != config.answers.end())
+      config.share_folders = DefaultShareFolders(volumes->second.value);
+    return;
+  }
+  if (!folders->is_array()) Fail("share_folders", "must be a list of relative folders");
+  for (const json& folder : *folders) {
+    if (!folder.is_string() || !IsShareFolder(folder.get<std::string>()))
+      Fail("share_folders", "not a folder inside the shares: " + folder.dump());
+    config.share_folders.push_back(folder.get<std::string>());
+  }
+}
+
 }  // namespace
 
 DeviceConfig ParseConfig(const std::string& json_text) {
@@ -275,7 +295,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
                  "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
                  "log",          "sets_log",  "login",          "volumes",        "workgroup",
                  "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
-                 "static_move",  "dhcp_pool", "silent_sets"});
+                 "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -304,6 +324,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadStaticMove(root, config);
   ReadDhcpPool(root, config);
   ReadSilentSets(root, config);
+  ReadShares(root, config);
   return config;
 }
 

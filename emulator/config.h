@@ -83,6 +83,8 @@ struct DeviceConfig {
   std::vector<ExtraDatagram> extra_datagrams;  // sent before every reply
   std::string log_path;                        // every datagram received, as hex
   std::string sets_log_path;                   // every Set accepted, as a JSON line
+  std::string shares_path;                     // one folder per volume; none when empty
+  std::vector<std::string> share_folders;      // made below it, relative
 
   LoginConfig login;
   // What the queries are answered, by sub-code.

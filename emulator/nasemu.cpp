@@ -15,6 +15,7 @@
 #include "emulator/log_lines.h"
 #include "emulator/responder.h"
 #include "emulator/send_queue.h"
+#include "emulator/share_folders.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ class Device {
       return 1;
     }
     if (!OpenLog(config.log_path, log_) || !OpenLog(config.sets_log_path, sets_log_)) return 1;
+    if (std::string error; !config.shares_path.empty() &&
+                           !MakeShareFolders(config.shares_path, config.share_folders, error)) {
+      std::fprintf(stderr, "nasemu: %s\n", error.c_str());
+      return 1;
+    }
     std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
     std::fflush(stdout);
 

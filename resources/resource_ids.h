@@ -7,6 +7,9 @@
 #define IDD_FINDER 102
 #define IDI_QUENBY 128
 #define IDD_LOGIN 134
+#define IDD_LANGUAGE 139
+#define IDD_RESTART 141
+#define IDD_INSTALL 180
 
 #define IDM_ABOUTBOX 0x0010  // the system menu's About entry
 
@@ -27,4 +30,6 @@
 #define IDC_PASSWORD 1017
 #define IDC_ABOUT 1021
 #define IDC_LANGUAGE 1022
+#define IDC_LANGUAGE_LIST 1022  // the Language dialog's combo box
+#define IDC_RESTART_PROGRESS 1023
 #define IDC_BITTORRENT 1025

@@ -90,6 +90,10 @@ std::string LanBed::device_namespace(std::size_t index) const {
   return NamespacePrefix(name_) + "d" + std::to_string(index);
 }
 
+std::string LanBed::DeviceShares(std::size_t index) const {
+  return device_shares_.at(index);
+}
+
 std::string LanBed::DeviceLog(std::size_t index) const {
   return ReadFile(device_logs_.at(index));
 }
@@ -196,6 +200,8 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
   const std::string stem = DeviceStem(index);
   if (!config.contains("log")) config["log"] = stem + ".log";
   if (!config.contains("sets_log")) config["sets_log"] = stem + ".sets.jsonl";
+  if (!config.contains("shares")) config["shares"] = stem + ".shares";
+  device_shares_.push_back(config["shares"].get<std::string>());
   device_logs_.push_back(config["log"].get<std::string>());
   device_sets_logs_.push_back(config["sets_log"].get<std::string>());
   WriteFile(device_logs_.back(), "");

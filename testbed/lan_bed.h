@@ -51,6 +51,8 @@ class LanBed {
   // Every Set that device accepted, oldest first: objects with "subcode", "field", "value",
   // "netmask" and "gateway", read from its sets_log; an empty array when there was none.
   nlohmann::json DeviceSets(std::size_t index) const;
+  // The folder that holds one folder per volume of the device.
+  std::string DeviceShares(std::size_t index) const;
   // What that nasemu printed, for instance its "moved to" lines.
   std::string DeviceOutput(std::size_t index) const;
   std::size_t device_count() const { return device_pids_.size(); }
@@ -73,6 +75,7 @@ class LanBed {
   std::vector<pid_t> device_pids_;
   std::vector<std::string> device_logs_;
   std::vector<std::string> device_sets_logs_;
+  std::vector<std::string> device_shares_;
   int lans_ = 0;
 };
 

@@ -30,7 +30,8 @@ bool ReturnsValueDirectly(UINT message) {
 }  // namespace
 
 INT_PTR Dialog::DoModal() {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_), parent_,
+  HWND owner = parent_ ? parent_ : (IsWindow(main_window_) ? main_window_ : nullptr);
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(template_id_), owner,
                          &Dialog::Procedure, reinterpret_cast<LPARAM>(this));
 }
 

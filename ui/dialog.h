@@ -13,6 +13,8 @@ namespace ui {
 
 class Dialog {
  public:
+  // With no parent, the program's main window (SetMainWindow) owns the dialog and takes no input
+  // while it runs.
   explicit Dialog(int template_id, HWND parent = nullptr)
       : template_id_(template_id), parent_(parent) {}
   virtual ~Dialog() = default;
@@ -22,6 +24,9 @@ class Dialog {
   // Shows the dialog and runs its message loop until it ends; what End was given, or -1 when
   // the dialog could not be made. Destroying the window also ends the run.
   INT_PTR DoModal();
+
+  // The window that owns dialogs made without a parent.
+  static void SetMainWindow(HWND window) { main_window_ = window; }
 
   HWND hwnd() const { return hwnd_; }
   HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
@@ -56,6 +61,7 @@ class Dialog {
   HWND parent_;
   HWND hwnd_ = nullptr;
   MessageTable messages_;
+  static inline HWND main_window_ = nullptr;
 };
 
 }  // namespace ui

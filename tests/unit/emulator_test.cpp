@@ -1,5 +1,8 @@
 // The emulated device's config and what it answers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -8,6 +11,7 @@
 #include "emulator/log_lines.h"
 #include "emulator/responder.h"
 #include "emulator/send_queue.h"
+#include "emulator/share_folders.h"
 #include "tests/unit/datagram_fixtures.h"
 #include "tests/unit/emulator_fixture.h"
 #include "tests/unit/reply_bytes.h"
@@ -98,6 +102,11 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "dhcp_pool", {7}), "dhcp_pool"},
       {With(kMinimal, "dhcp_pool", {""}), "dhcp_pool"},
       {With(kMinimal, "silent_sets", "workgroup"), "silent_sets"},
+      {With(kMinimal, "shares", 3), "shares"},
+      {With(kMinimal, "share_folders", "HDD_1"), "share_folders"},
+      {With(kMinimal, "share_folders", {"HDD_1/../.."}), "share_folders"},
+      {With(kMinimal, "share_folders", {"/etc"}), "share_folders"},
+      {With(kMinimal, "share_folders", {"HDD_1//x"}), "share_folders"},
       {With(kMinimal, "silent_sets", {"workgroup", "volumes"}), "silent_sets"},
       {With(kMinimal, "silent_sets", {1}), "silent_sets"},
   };
@@ -157,6 +166,28 @@ TEST(EmulatorConfig, ReadsEveryField) {
   EXPECT_EQ(config.dhcp_pool, (std::vector<std::string>{"10.0.0.7", "10.0.0.8"}));
   EXPECT_EQ(config.silent_sets,
             (std::set{quenby::SubCode::SendControl, quenby::SubCode::NotifyAddOn}));
+  // With no list of its own, each volume gets the folders the add-ons are written to.
+  EXPECT_EQ(config.share_folders,
+            (std::vector<std::string>{"HDD_1", "HDD_1/Nas_Prog/BT", "HDD_1/.systemfile/.codepages",
+                                      "HDD_a", "HDD_a/Nas_Prog/BT", "HDD_a/.codepages"}));
+}
+
+TEST(EmulatorConfig, ShareFoldersAreMadeInsideTheSharesFolder) {
+  const DeviceConfig config = ParseConfig(R"({
+    "device_id": "0014fd2a3b4c", "ip": "10.0.0.5", "netmask": "255.255.255.0", "name": "A",
+    "volumes": "HDD_1", "shares": "/tmp/shares", "share_folders": ["HDD_1", "HDD_1/.systemfile"]
+  })");
+  EXPECT_EQ(config.shares_path, "/tmp/shares");
+  EXPECT_EQ(config.share_folders, (std::vector<std::string>{"HDD_1", "HDD_1/.systemfile"}));
+
+  const std::string root = ::testing::TempDir() + "nasemu-shares-" + std::to_string(getpid());
+  std::string error;
+  ASSERT_TRUE(MakeShareFolders(root, DefaultShareFolders("hdd_a:HDD_2"), error)) << error;
+  for (const char* folder :
+       {"hdd_a/.codepages", "hdd_a/Nas_Prog/BT", "HDD_2/.systemfile/.codepages"})
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/" + folder)) << folder;
+  std::filesystem::remove_all(root);
+  EXPECT_TRUE(DefaultShareFolders("").empty());
 }
 
 TEST(EmulatorConfig, Defaults) {
