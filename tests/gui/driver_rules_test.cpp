@@ -99,7 +99,10 @@ TEST(DriverRules, TakesEveryCommandInItsForm) {
                                         "type 1017 two words",
                                         "clear 1006",
                                         "focus",
-                                        "masked 1017"};
+                                        "masked 1017",
+                                        "post-command 1022",
+                                        "progress 1023",
+                                        "gone 5"};
   EXPECT_EQ(RunWith(runner, all).status, 0);
   EXPECT_EQ(runner.ran, all);
 }

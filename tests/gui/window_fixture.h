@@ -26,12 +26,14 @@ struct ListRow {
 
 class Window {
  public:
-  // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h).
-  Window(const lanbed::LanBed& bed, const json& drives = json::object()) {
+  // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h),
+  // `environment` more NAME=VALUE entries for the program.
+  Window(const lanbed::LanBed& bed, const json& drives = json::object(),
+         std::vector<std::string> environment = {}) {
     const std::string path = bed.folder() + "/drives.json";
     lanbed::WriteFile(path, drives.dump());
-    session_ = std::make_unique<GuiSession>(
-        bed, "quenby_fake_drives.exe", std::vector<std::string>{"QUENBY_FAKE_DRIVES=Z:" + path});
+    environment.push_back("QUENBY_FAKE_DRIVES=Z:" + path);
+    session_ = std::make_unique<GuiSession>(bed, "quenby_fake_drives.exe", environment);
     Drive({"main 60"});
   }
 

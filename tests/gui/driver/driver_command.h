@@ -33,6 +33,10 @@
 //   focus               the control with the keyboard focus: "ID", or "ID FIELD" inside an
 //                       address control (fields 0 to 3 from the left); "none"
 //   masked ID           whether an edit field shows its characters masked: masked | plain
+//   post-command ID     queue the click notification of button ID to the target, as the button
+//                       would send it (reaches the handler of a hidden button too)
+//   progress ID         a progress bar's "position P range LOW HIGH"
+//   gone SECONDS        wait until the target window is gone (or hidden): "gone"
 //   statics             per static text, icon or group box "id<TAB>kind<TAB>text<TAB>l t r b",
 //                       kind text, icon, bitmap, frame or group
 //   rect [ID]           screen rectangle "left top right bottom"; client-rect: the client area

@@ -93,6 +93,28 @@ GuiDriver::GuiDriver() {
   });
   on("focus", [this](const Command&) { return Lines{FocusText(Target())}; });
   on("masked", [this](const Command& c) { return Lines{MaskedText(TargetControl(c.Number(0)))}; });
+  on("post-command", [this](const Command& c) {
+    HWND window = Target();
+    Post(window, WM_COMMAND, MAKEWPARAM(c.Number(0), BN_CLICKED),
+         reinterpret_cast<LPARAM>(GetDlgItem(window, c.Number(0))));
+    return kOk;
+  });
+  on("progress", [this](const Command& c) {
+    HWND bar = TargetControl(c.Number(0));
+    const auto position = Send(bar, PBM_GETPOS);
+    const auto low = Send(bar, PBM_GETRANGE, TRUE);
+    const auto high = Send(bar, PBM_GETRANGE, FALSE);
+    return Lines{"position " + std::to_string(position) + " range " + std::to_string(low) + " " +
+                 std::to_string(high)};
+  });
+  on("gone", [this](const Command& c) {
+    if (main_ == nullptr) throw CommandFailed("no target window: run 'main' first");
+    HWND window = target_;
+    if (!PollUntil(seconds(c.Number(0)),
+                   [&] { return !IsWindow(window) || !IsWindowVisible(window); }))
+      throw CommandFailed("the window is still there after " + c.words[0] + " s");
+    return Lines{"gone"};
+  });
   on("statics", [this](const Command&) { return Statics(Target()); });
   on("rect", [this](const Command& c) {
     return Lines{RectText(ScreenRect(c.words.empty() ? Target() : TargetControl(c.Number(0))))};
