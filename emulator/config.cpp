@@ -275,7 +275,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
                  "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
                  "log",          "sets_log",  "login",          "volumes",        "workgroup",
                  "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
-                 "static_move",  "dhcp_pool", "silent_sets"});
+                 "static_move",  "dhcp_pool", "silent_sets",    "web_page"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -304,6 +304,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadStaticMove(root, config);
   ReadDhcpPool(root, config);
   ReadSilentSets(root, config);
+  config.web_page = Flag(root, "web_page", true);
   return config;
 }
 

@@ -100,6 +100,8 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "silent_sets", "workgroup"), "silent_sets"},
       {With(kMinimal, "silent_sets", {"workgroup", "volumes"}), "silent_sets"},
       {With(kMinimal, "silent_sets", {1}), "silent_sets"},
+      {With(kMinimal, "web_page", "off"), "web_page"},
+      {With(kMinimal, "web_page", 0), "web_page"},
   };
   for (const auto& [config, field] : cases) {
     SCOPED_TRACE(config.dump());
@@ -122,7 +124,8 @@ TEST(EmulatorConfig, ReadsEveryField) {
     "codepage": {"value": "850", "reply": "late", "delay_ms": 400},
     "ideok": {"reply": "stale"}, "sharename": {"value": "", "reply": "never"},
     "sets_log": "/tmp/device.sets", "static_move": "silent",
-    "dhcp_pool": ["10.0.0.7", "10.0.0.8"], "silent_sets": ["control", "addon"]
+    "dhcp_pool": ["10.0.0.7", "10.0.0.8"], "silent_sets": ["control", "addon"],
+    "web_page": false
   })");
   EXPECT_EQ(ToHex(config.device_id), "0014fd2a3b4c");
   EXPECT_EQ(config.gateway, "10.0.0.1");
@@ -157,6 +160,7 @@ TEST(EmulatorConfig, ReadsEveryField) {
   EXPECT_EQ(config.dhcp_pool, (std::vector<std::string>{"10.0.0.7", "10.0.0.8"}));
   EXPECT_EQ(config.silent_sets,
             (std::set{quenby::SubCode::SendControl, quenby::SubCode::NotifyAddOn}));
+  EXPECT_FALSE(config.web_page);
 }
 
 TEST(EmulatorConfig, Defaults) {
@@ -172,6 +176,7 @@ TEST(EmulatorConfig, Defaults) {
   EXPECT_EQ(config.static_move, StaticMove::New);
   EXPECT_TRUE(config.dhcp_pool.empty());
   EXPECT_TRUE(config.silent_sets.empty());
+  EXPECT_TRUE(config.web_page);
 }
 
 TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
