@@ -128,6 +128,9 @@ TEST(WebConfiguration, OpensTheChosenDevicesPageInTheDefaultBrowserOrExplorer) {
   // Registered commands of up to 119 characters are read; with the URL this one makes 128.
   std::string too_long = browser + " --profile=";
   too_long.resize(128 - 18, 'p');
+  // Read cut at 119, it would still start the browser.
+  std::string unreadable = too_long;
+  unreadable.resize(130, 'p');
   const struct {
     const char* what;
     std::string name;
@@ -143,6 +146,7 @@ TEST(WebConfiguration, OpensTheChosenDevicesPageInTheDefaultBrowserOrExplorer) {
       {"no such folder", "Stand-In Browser", folder.app() + "\\gone\\browser.exe", kExplorerLaunch},
       {"not a program", "Stand-In Browser", folder.app() + "\\not-a-program.exe", kExplorerLaunch},
       {"too long to start whole", "Stand-In Browser", too_long, kExplorerLaunch},
+      {"too long to read whole", "Stand-In Browser", unreadable, kExplorerLaunch},
       {"no default browser", "", "", kExplorerLaunch},
       {"a browser again: nothing of the cases before comes late", "Stand-In Browser", browser,
        browser_launch},
