@@ -6,5 +6,6 @@ ProtocolState g_protocol;
 BoundedText g_szDeviceAddress{64};
 DriveTable g_driveTable;
 int g_bAdminLogin = 0;
+ReachResult g_nReachResult;
 
 }  // namespace quenby

@@ -3,6 +3,7 @@
 
 #include "host/drive_table.h"
 #include "host/network_drives.h"
+#include "host/web_launcher.h"
 #include "protocol/operations.h"
 #include "protocol/request_context.h"
 
@@ -17,6 +18,8 @@ extern BoundedText g_szDeviceAddress;
 extern int g_bAdminLogin;
 // What every drive letter of this PC is connected to, as of the last scan.
 extern DriveTable g_driveTable;
+// The verdict of the Configuration button's check that the chosen device still answers HTTP.
+extern ReachResult g_nReachResult;
 
 // The drive letters' system calls: the real ones in the product, a fake in the window's test
 // build (each build links one definition).

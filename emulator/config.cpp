@@ -295,7 +295,8 @@ DeviceConfig ParseConfig(const std::string& json_text) {
                  "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
                  "log",          "sets_log",  "login",          "volumes",        "workgroup",
                  "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
-                 "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders"});
+                 "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders",
+                 "web_page"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -325,6 +326,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadDhcpPool(root, config);
   ReadSilentSets(root, config);
   ReadShares(root, config);
+  config.web_page = Flag(root, "web_page", true);
   return config;
 }
 

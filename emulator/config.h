@@ -93,6 +93,8 @@ struct DeviceConfig {
   StaticMove static_move = StaticMove::New;
   std::vector<std::string> dhcp_pool;     // addresses a SetDhcp hands out, in order
   std::set<quenby::SubCode> silent_sets;  // Sets recorded and carried out, not answered
+
+  bool web_page = true;  // an HTTP server on port 80 answers GET with a page naming the device
 };
 
 DeviceConfig ParseConfig(const std::string& json_text);

@@ -10,12 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "emulator/address_move.h"
 #include "emulator/log_lines.h"
 #include "emulator/responder.h"
 #include "emulator/send_queue.h"
 #include "emulator/share_folders.h"
+#include "emulator/web_server.h"
 
 namespace {
 
@@ -80,6 +82,17 @@ void Send(int s, const Outgoing& datagram) {
          reinterpret_cast<const sockaddr*>(&target), sizeof target);
 }
 
+// The web page's server on a thread of its own, which owns it; it runs until the process ends.
+bool StartWebServer(const std::string& name) {
+  WebServer server(name);
+  if (!server.Listen()) {
+    std::perror("nasemu: web server on port 80");
+    return false;
+  }
+  std::thread([server = std::move(server)]() mutable { server.Serve(); }).detach();
+  return true;
+}
+
 class Device {
  public:
   explicit Device(Responder& responder) : responder_(responder) {}
@@ -102,6 +115,7 @@ class Device {
       std::fprintf(stderr, "nasemu: %s\n", error.c_str());
       return 1;
     }
+    if (config.web_page && !StartWebServer(config.name)) return 1;
     std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
     std::fflush(stdout);
 

@@ -208,13 +208,18 @@ void GuiSession::StartProgram(const std::string& program,
                               const std::vector<std::string>& environment) {
   std::vector<std::string> argv = environment;
   argv.push_back("wine");
-  argv.push_back(lanbed::ProgramFolder() + "/../win32/" + program);
+  const bool path = program.find('/') != std::string::npos;
+  argv.push_back(path ? program : lanbed::ProgramFolder() + "/../win32/" + program);
   program_started_ = std::chrono::system_clock::now();
   program_pid_ = lanbed::Start(WineCommand(argv), folder_ + "/program.out");
 }
 
 std::string GuiSession::ProgramOutput() const {
   return lanbed::ReadFile(folder_ + "/program.out");
+}
+
+lanbed::CommandResult GuiSession::RunInPrefix(std::vector<std::string> argv) {
+  return lanbed::Run(WineCommand(std::move(argv)), kStartLimit);
 }
 
 lanbed::CommandResult GuiSession::Drive(std::vector<std::string> commands) {

@@ -29,12 +29,16 @@ class GuiSession {
  public:
   // `program` is a file name in out/win32; `environment` adds NAME=VALUE entries to its
   // environment. Throws std::runtime_error, having ended what it started, when the screen, the
-  // wineserver or the program does not start.
+  // wineserver or the program does not start. A `program` with a '/' is a path to one elsewhere.
   GuiSession(const lanbed::LanBed& bed, const std::string& program,
              std::vector<std::string> environment = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
+
+  // A command in the PC namespace with the session's prefix and display, for instance
+  // `wine reg add ...` against the session's wineserver.
+  lanbed::CommandResult RunInPrefix(std::vector<std::string> argv);
 
   // One driver call with these commands (see tests/gui/driver/driver_command.h).
   lanbed::CommandResult Drive(std::vector<std::string> commands);

@@ -26,14 +26,16 @@ struct ListRow {
 
 class Window {
  public:
-  // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h),
-  // `environment` more NAME=VALUE entries for the program.
+  // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h).
+  // `program` is the window's test build, or a copy of it elsewhere (as GuiSession takes it);
+  // `environment` adds to the program's environment.
   Window(const lanbed::LanBed& bed, const json& drives = json::object(),
+         const std::string& program = "quenby_fake_drives.exe",
          std::vector<std::string> environment = {}) {
     const std::string path = bed.folder() + "/drives.json";
     lanbed::WriteFile(path, drives.dump());
     environment.push_back("QUENBY_FAKE_DRIVES=Z:" + path);
-    session_ = std::make_unique<GuiSession>(bed, "quenby_fake_drives.exe", environment);
+    session_ = std::make_unique<GuiSession>(bed, program, std::move(environment));
     Drive({"main 60"});
   }
 

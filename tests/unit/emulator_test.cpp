@@ -109,6 +109,8 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "share_folders", {"HDD_1//x"}), "share_folders"},
       {With(kMinimal, "silent_sets", {"workgroup", "volumes"}), "silent_sets"},
       {With(kMinimal, "silent_sets", {1}), "silent_sets"},
+      {With(kMinimal, "web_page", "off"), "web_page"},
+      {With(kMinimal, "web_page", 0), "web_page"},
   };
   for (const auto& [config, field] : cases) {
     SCOPED_TRACE(config.dump());
@@ -131,7 +133,8 @@ TEST(EmulatorConfig, ReadsEveryField) {
     "codepage": {"value": "850", "reply": "late", "delay_ms": 400},
     "ideok": {"reply": "stale"}, "sharename": {"value": "", "reply": "never"},
     "sets_log": "/tmp/device.sets", "static_move": "silent",
-    "dhcp_pool": ["10.0.0.7", "10.0.0.8"], "silent_sets": ["control", "addon"]
+    "dhcp_pool": ["10.0.0.7", "10.0.0.8"], "silent_sets": ["control", "addon"],
+    "web_page": false
   })");
   EXPECT_EQ(ToHex(config.device_id), "0014fd2a3b4c");
   EXPECT_EQ(config.gateway, "10.0.0.1");
@@ -170,6 +173,7 @@ TEST(EmulatorConfig, ReadsEveryField) {
   EXPECT_EQ(config.share_folders,
             (std::vector<std::string>{"HDD_1", "HDD_1/Nas_Prog/BT", "HDD_1/.systemfile/.codepages",
                                       "HDD_a", "HDD_a/Nas_Prog/BT", "HDD_a/.codepages"}));
+  EXPECT_FALSE(config.web_page);
 }
 
 TEST(EmulatorConfig, ShareFoldersAreMadeInsideTheSharesFolder) {
@@ -203,6 +207,7 @@ TEST(EmulatorConfig, Defaults) {
   EXPECT_EQ(config.static_move, StaticMove::New);
   EXPECT_TRUE(config.dhcp_pool.empty());
   EXPECT_TRUE(config.silent_sets.empty());
+  EXPECT_TRUE(config.web_page);
 }
 
 TEST_F(ResponderTest, DiscoveryRepliesReadBackByTheUtility) {
