@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "resources/resource_ids.h"
+#include "tests/gui/launch_folder.h"
 #include "tests/gui/unc_shares.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/net/net_fixture.h"
@@ -159,6 +160,24 @@ TEST(AddOns, TurkishOnANewerFirmwareThenTheRestartWait) {
   EXPECT_GE(waited, std::chrono::seconds(88));
   EXPECT_FALSE(AnyRowSelected(window));  // refreshed, no device chosen
   EXPECT_EQ(window.List(IDC_DEVICE_LIST).size(), 1u);
+}
+
+// Both flows send the user to the device's web page to format its disk, and change nothing else.
+TEST(AddOns, AnUnformattedDiskOpensTheDevicesWebPage) {
+  lanbed::LanBed bed(Bed("gui-addon-format", 1, {PcInterface(0)},
+                         {Device(0, 10, "UNFORMATTED", {{"ideok", "2"}, {"bt_firmware", "1"}})}));
+  LaunchFolder folder(bed);
+  Window window(bed, json::object(), folder.program(), {kFast.at(0), folder.LogSetting()});
+  Choose(window, "UNFORMATTED");
+  const std::string page = "explorer.exe\texplorer http://10.77.1.10";
+  for (const char* button : {"1022", "1025"}) {
+    SCOPED_TRACE(button);
+    window.Drive({std::string("post-command ") + button});
+    EXPECT_EQ(AnswerBox(window), kPlain + "Please format hard drive.\tnone");
+    EXPECT_TRUE(AnyRowSelected(window));
+  }
+  EXPECT_EQ(folder.WaitLaunches(2), (std::vector<std::string>{page, page}));
+  EXPECT_TRUE(SetsOf(bed, 0).empty());
 }
 
 TEST(AddOns, BitTorrentPreCheck) {
