@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/drive_table.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -37,7 +38,8 @@ class CFinderDlg : public ui::Dialog {
   void ChooseDeviceRow(int row);
   void EnableSubnetButtons(bool enabled);
   // Lists the chosen device's volumes, each with the drive letter it is mapped to.
-  void ShowDeviceVolumes(const std::string& name, const std::string& ip);
+  void ShowDeviceVolumes(const std::string& name, const std::string& ip,
+                         HostMatch host_match = HostMatch::kIgnoringCase);
 
   // The LAN settings panel (lan_settings_panel.cpp).
   void OnSelchangeDhcp();
@@ -46,6 +48,9 @@ class CFinderDlg : public ui::Dialog {
   // The drive-mapping panel (drive_mapping_commands.cpp).
   void OnConnect();
   void OnDisconnect();
+  // After a connection was made or removed: the drive letters and the volume list of the
+  // selected device row (searched from `startRow`) again, without asking the device.
+  void ShowNewConnections(int startRow, HostMatch host_match);
 
   // The web configuration launcher (web_configuration.cpp).
   void OnConfiguration();

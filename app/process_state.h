@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/drive_table.h"
+#include "host/network_connections.h"
 #include "host/network_drives.h"
 #include "protocol/operations.h"
 #include "protocol/request_context.h"
@@ -21,5 +22,8 @@ extern DriveTable g_driveTable;
 // The drive letters' system calls: the real ones in the product, a fake in the window's test
 // build (each build links one definition).
 NetworkDrives& NetworkDrivesInUse();
+// The connection calls of Connect and Disconnect, likewise: real in the product, the recording
+// fake over the fake drive table in the window's test build.
+NetworkConnections& NetworkConnectionsInUse();
 
 }  // namespace quenby
