@@ -90,6 +90,15 @@ Box ClickToBox(Window& window, int button) {
   return CloseBox(window);
 }
 
+// Clicks the button and checks that its handler showed nothing and called nothing. The list
+// view answers only once the handler has returned, or from inside a message box it shows.
+void ExpectNothingDone(Window& window, int button) {
+  const auto out = window.session().Drive(
+      {"main 10", "post-click " + std::to_string(button), "list 1001", "modal 0"});
+  EXPECT_NE(out.err.find("no modal window"), std::string::npos) << button << ": " << out.out;
+  EXPECT_TRUE(window.ConnectionCalls().empty()) << button;
+}
+
 std::vector<std::vector<std::string>> Cells(const std::vector<ListRow>& rows) {
   std::vector<std::vector<std::string>> cells;
   for (const ListRow& row : rows) cells.push_back(row.cells);
@@ -285,7 +294,11 @@ TEST(DriveMapping, OnVistaTheSystemMayAskAndDisconnectTakesALocationOrALetter) {
 
 TEST(DriveMapping, On98TheLoginDialogOffersOnlyTheLoggedOnUser) {
   lanbed::LanBed bed(MappingBed("gui-map-98"));
-  Window window(bed, MappingSetup("win98", {{"add", {kRefused}}, {"user", "alice"}}));
+  // Z: is the only letter that is no local drive.
+  WindowSetup setup = MappingSetup("win98", {{"add", {kRefused}}, {"user", "alice"}});
+  setup.drives = json::object();
+  for (char letter = 'C'; letter <= 'Y'; ++letter) setup.drives[{letter, ':'}] = {{"type", 3}};
+  Window window(bed, setup);
   ChooseDevice(window, "VELTROW-A");
   window.Drive({"click-row 1001 0"});
 
@@ -303,6 +316,15 @@ TEST(DriveMapping, On98TheLoginDialogOffersOnlyTheLoggedOnUser) {
       (std::vector<json>{Cancel("Z:", kNotConnected), User("alice"),
                          Add("Z:", kShareA1, "OFFICE\\alice", nullptr, kUpdateProfile, kRefused),
                          Add("Z:", kShareA1, "OFFICE\\" + logged_on, "pw", kUpdateProfile, 0)}));
+
+  // No free letter is left to select: Connect ends without a word, and so does Disconnect
+  // with no volume row selected either.
+  EXPECT_EQ(window.Combo(IDC_DRIVE_LETTERS),
+            std::make_pair(std::vector<std::string>{"Z: " + kShareA1}, -1));
+  window.Drive({"click-row 1001 0"});
+  ExpectNothingDone(window, IDC_CONNECT);
+  ChooseDevice(window, "VELTROW-A");  // its volume rows again, none selected
+  ExpectNothingDone(window, IDC_DISCONNECT);
 }
 
 }  // namespace
