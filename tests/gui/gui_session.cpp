@@ -111,10 +111,12 @@ std::string WineProgramSettingsKey(const std::string& program) {
 }
 
 bool IsWineWindowsVersion(const std::string& version) {
-  // Wine 8's names; it ignores any other and reports its default.
+  // Wine 8's names, in a 32-bit prefix too; it ignores any other and reports its default.
   static const std::set<std::string> known = {
-      "win10", "win81", "win8",  "win2008r2", "win7", "win2008", "vista", "win2003", "winxp",
-      "win2k", "winme", "win98", "win95",     "nt40", "nt351",   "win31", "win30",   "win20"};
+      "win10",  "win81",   "win8",     "win2008r2", "win2k8r2", "win7",    "win2008",
+      "win2k8", "vista",   "winvista", "win2003",   "win2k3",   "winxp64", "winxp",
+      "win2k",  "win2000", "nt2000",   "winme",     "win98",    "win95",   "nt40",
+      "nt351",  "win31",   "win30",    "win20"};
   return known.contains(version);
 }
 
