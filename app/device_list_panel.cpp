@@ -114,11 +114,12 @@ void CFinderDlg::EnableSubnetButtons(bool enabled) {
   m_language.Enable(enabled);
 }
 
-void CFinderDlg::ShowDeviceVolumes(const std::string& name, const std::string& ip) {
+void CFinderDlg::ShowDeviceVolumes(const std::string& name, const std::string& ip,
+                                   HostMatch host_match) {
   int row = 0;
   for (const VolumeEntry& volume : g_protocol.volumes.entries()) {
     m_volumeList.InsertRow(row, volume.name);
-    const std::string location = VolumeLocation(g_driveTable, name, ip, volume.name);
+    const std::string location = VolumeLocation(g_driveTable, name, ip, volume.name, host_match);
     if (!location.empty()) m_volumeList.SetCell(row, 1, location);
     ++row;
   }

@@ -6,6 +6,7 @@
 
 #include "app/address_rules.h"
 #include "app/login_dlg.h"
+#include "host/drive_table.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
@@ -39,7 +40,8 @@ class CFinderDlg : public ui::Dialog {
   void ChooseDeviceRow(int row);
   void EnableSubnetButtons(bool enabled);
   // Lists the chosen device's volumes, each with the drive letter it is mapped to.
-  void ShowDeviceVolumes(const std::string& name, const std::string& ip);
+  void ShowDeviceVolumes(const std::string& name, const std::string& ip,
+                         HostMatch host_match = HostMatch::kIgnoringCase);
 
   // Empties both lists and discovers the devices again; the chosen device stays chosen.
   void RefillDeviceList();
@@ -55,6 +57,9 @@ class CFinderDlg : public ui::Dialog {
   // The drive-mapping panel (drive_mapping_commands.cpp).
   void OnConnect();
   void OnDisconnect();
+  // After a connection was made or removed: the drive letters and the volume list of the
+  // selected device row (searched from `startRow`) again, without asking the device.
+  void ShowNewConnections(int startRow, HostMatch host_match);
 
   // The add-on buttons (add_on_buttons.cpp).
   void OnLanguage();

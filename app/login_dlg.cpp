@@ -28,7 +28,9 @@ bool CLoginDlg::OnInitDialog() {
     if (!GetUserNameA(name, &size)) name[0] = '\0';
     name[sizeof name - 1] = '\0';
     m_userName = name;
-    UpdateData(false);  // a longer name is cut to the field's 16 characters
+    // A name the field cannot hold whole would log on as somebody else: the user types one.
+    if (m_userName.size() > kLoginTextLimit) m_userName.clear();
+    UpdateData(false);
     // With no name to offer, the user types one.
     m_userNameEdit.Enable(m_userName.empty());
     return true;

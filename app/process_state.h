@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/drive_table.h"
+#include "host/network_connections.h"
 #include "host/network_drives.h"
 #include "host/web_launcher.h"
 #include "protocol/operations.h"
@@ -24,5 +25,8 @@ extern ReachResult g_nReachResult;
 // The drive letters' system calls: the real ones in the product, a fake in the window's test
 // build (each build links one definition).
 NetworkDrives& NetworkDrivesInUse();
+// The connection calls of Connect and Disconnect, likewise: real in the product, the recording
+// fake over the fake drive table in the window's test build.
+NetworkConnections& NetworkConnectionsInUse();
 
 }  // namespace quenby

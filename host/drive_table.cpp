@@ -59,15 +59,18 @@ DriveLetterRows BuildDriveLetterRows(const DriveTable& table, NetworkDrives& dri
 }
 
 std::string VolumeLocation(const DriveTable& table, std::string_view device_name,
-                           std::string_view device_ip, std::string_view volume) {
+                           std::string_view device_ip, std::string_view volume,
+                           HostMatch host_match) {
+  const auto same = [host_match](std::string_view a, std::string_view b) {
+    return host_match == HostMatch::kExact ? a == b : EqualIgnoringCase(a, b);
+  };
   std::string location;
   // Z to A, the last match kept: the lowest of several letters wins.
   for (std::size_t index = 0; index < DriveTable::kCount; ++index) {
     const DriveRecord& record = table.records()[index];
     // A letter with no connection is no location, even for a device with an empty name.
     if (!record.connected()) continue;
-    const bool same_host =
-        EqualIgnoringCase(record.host, device_name) || EqualIgnoringCase(record.host, device_ip);
+    const bool same_host = same(record.host, device_name) || same(record.host, device_ip);
     if (same_host && EqualIgnoringCase(record.share, volume))
       location = DriveTable::DriveNameAt(index);
   }

@@ -61,11 +61,18 @@ struct DriveLetterRows {
 // the rows do not depend on a scan having written them.
 DriveLetterRows BuildDriveLetterRows(const DriveTable& table, NetworkDrives& drives);
 
+// How a record's host is compared with a device's name and IP text.
+enum class HostMatch {
+  kIgnoringCase,  // ASCII letter case does not count, as a device click shows the volumes
+  kExact,         // as Connect shows them once it has connected
+};
+
 // The drive name a device's volume is mapped to: a connected record whose host is the device's
-// name or IP text and whose share is the volume, both without regard to ASCII letter case. Of
-// several such letters the lowest wins; empty when none. The name comes from the letter, as for
-// the rows.
+// name or IP text (as `host_match` says) and whose share is the volume without regard to ASCII
+// letter case. Of several such letters the lowest wins; empty when none. The name comes from
+// the letter, as for the rows.
 std::string VolumeLocation(const DriveTable& table, std::string_view device_name,
-                           std::string_view device_ip, std::string_view volume);
+                           std::string_view device_ip, std::string_view volume,
+                           HostMatch host_match = HostMatch::kIgnoringCase);
 
 }  // namespace quenby

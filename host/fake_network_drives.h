@@ -24,6 +24,8 @@ class FakeNetworkDrives final : public NetworkDrives {
   explicit FakeNetworkDrives(std::map<std::string, FakeDrive> drives = {});
 
   void Set(const std::string& drive, FakeDrive entry);
+  // The entry of `drive`, or none when the letter is not listed; nothing is recorded.
+  const FakeDrive* Find(const std::string& drive) const;
 
   // A remote name too long for the system's buffer fails, as the system call does.
   std::optional<std::string> RemoteName(const std::string& drive) override;
@@ -33,8 +35,6 @@ class FakeNetworkDrives final : public NetworkDrives {
   const std::vector<std::string>& remote_name_calls() const { return remote_name_calls_; }
 
  private:
-  const FakeDrive* Find(const std::string& drive) const;
-
   std::map<std::string, FakeDrive> drives_;
   std::vector<std::string> remote_name_calls_;
 };

@@ -59,7 +59,7 @@ TEST(AddOns, LanguageDialogClosesOnADiskItCannotUse) {
   lanbed::LanBed bed(Bed("gui-lang-status", 1, {PcInterface(0)},
                          {Device(0, 10, "NODISK", Disk("1")), Device(0, 11, "UNICODE", Disk("4")),
                           Device(0, 12, "OLDFIRM", Disk("7"))}));
-  Window window(bed, json::object(), "quenby_fake_drives.exe", kFast);
+  Window window(bed, WindowSetup{.environment = kFast});
   window.Drive({"post-command 1022"});
   EXPECT_EQ(AnswerBox(window), "Error\tPlease select a device.\tstop");
 
@@ -86,7 +86,7 @@ TEST(AddOns, LanguageDialogSelectsTheDevicesCodepageAndRefusesWhatItsFirmwareLac
   lanbed::LanBed bed(
       Bed("gui-lang-choice", 1, {PcInterface(0)},
           {Device(0, 10, "TURKISH3", Disk("3", "857")), Device(0, 11, "US", Disk("3", "437"))}));
-  Window window(bed, json::object(), "quenby_fake_drives.exe", kFast);
+  Window window(bed, WindowSetup{.environment = kFast});
   const std::string firmware =
       kPlain +
       "This codepage does not supported in this firmware.\\nPlease download the latest firmware "
@@ -167,7 +167,8 @@ TEST(AddOns, AnUnformattedDiskOpensTheDevicesWebPage) {
   lanbed::LanBed bed(Bed("gui-addon-format", 1, {PcInterface(0)},
                          {Device(0, 10, "UNFORMATTED", {{"ideok", "2"}, {"bt_firmware", "1"}})}));
   LaunchFolder folder(bed);
-  Window window(bed, json::object(), folder.program(), {kFast.at(0), folder.LogSetting()});
+  Window window(bed, WindowSetup{.program = folder.program(),
+                                 .environment = {kFast.at(0), folder.LogSetting()}});
   Choose(window, "UNFORMATTED");
   const std::string page = "explorer.exe\texplorer http://10.77.1.10";
   for (const char* button : {"1022", "1025"}) {
@@ -184,7 +185,7 @@ TEST(AddOns, BitTorrentPreCheck) {
   lanbed::LanBed bed(Bed("gui-bt-check", 1, {PcInterface(0)},
                          {Device(0, 10, "NOBT", {{"ideok", "3"}, {"bt_firmware", "2"}}),
                           Device(0, 11, "UNFORMATTED", {{"ideok", "1"}, {"bt_firmware", "1"}})}));
-  Window window(bed, json::object(), "quenby_fake_drives.exe", kFast);
+  Window window(bed, WindowSetup{.environment = kFast});
   window.Drive({"post-command 1025"});
   EXPECT_EQ(AnswerBox(window), "Error\tPlease select a device.\tstop");
   Choose(window, "NOBT");

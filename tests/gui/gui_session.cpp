@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -105,6 +106,20 @@ Screenshot ParsePpm(const std::string& data) {
 
 }  // namespace
 
+std::string WineProgramSettingsKey(const std::string& program) {
+  return "HKCU\\Software\\Wine\\AppDefaults\\" + program;
+}
+
+bool IsWineWindowsVersion(const std::string& version) {
+  // Wine 8's names, in a 32-bit prefix too; it ignores any other and reports its default.
+  static const std::set<std::string> known = {
+      "win10",  "win81",   "win8",     "win2008r2", "win2k8r2", "win7",    "win2008",
+      "win2k8", "vista",   "winvista", "win2003",   "win2k3",   "winxp64", "winxp",
+      "win2k",  "win2000", "nt2000",   "winme",     "win98",    "win95",   "nt40",
+      "nt351",  "win31",   "win30",    "win20"};
+  return known.contains(version);
+}
+
 std::array<std::uint8_t, 3> Screenshot::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height)
     throw std::out_of_range("no pixel " + std::to_string(x) + "," + std::to_string(y));
@@ -115,10 +130,14 @@ std::array<std::uint8_t, 3> Screenshot::At(int x, int y) const {
 }
 
 GuiSession::GuiSession(const lanbed::LanBed& bed, const std::string& program,
-                       std::vector<std::string> environment)
+                       std::vector<std::string> environment, std::string windows_version)
     : bed_(bed),
+      program_(program),
+      windows_version_(std::move(windows_version)),
       prefix_(fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/prefix").string()),
       folder_(bed.folder()) {
+  if (!windows_version_.empty() && !IsWineWindowsVersion(windows_version_))
+    throw std::invalid_argument("Wine knows no Windows version " + windows_version_);
   try {
     StartScreen();
     StartWineServer();
@@ -202,6 +221,21 @@ void GuiSession::StartWineServer() {
                   kStartLimit);
   if (managed.exit_code != 0)
     throw std::runtime_error("cannot set up the Wine prefix: " + managed.err);
+  ReportWindowsVersion();
+}
+
+void GuiSession::ReportWindowsVersion() {
+  const std::string key = WineProgramSettingsKey(program_);
+  if (windows_version_.empty()) {
+    // Fails, harmlessly, when there is nothing to remove.
+    lanbed::Run(WineCommand({"wine", "reg", "delete", key, "/v", "Version", "/f"}), kStartLimit);
+    return;
+  }
+  const auto set = lanbed::Run(
+      WineCommand({"wine", "reg", "add", key, "/v", "Version", "/d", windows_version_, "/f"}),
+      kStartLimit);
+  if (set.exit_code != 0)
+    throw std::runtime_error("cannot set the Windows version " + windows_version_ + ": " + set.err);
 }
 
 void GuiSession::StartProgram(const std::string& program,
@@ -271,6 +305,9 @@ void GuiSession::EndAll() {
     program_pid_ = 0;
   }
   if (wineserver_pid_ != 0) {
+    if (!windows_version_.empty())
+      lanbed::Run(WineCommand(
+          {"wine", "reg", "delete", WineProgramSettingsKey(program_), "/v", "Version", "/f"}));
     // Ends whatever else still runs under this prefix, then the server itself.
     lanbed::Run(WineCommand({"wineserver", "-k"}));
     lanbed::Stop(wineserver_pid_, seconds(5));

@@ -25,13 +25,22 @@ struct Screenshot {
   std::array<std::uint8_t, 3> At(int x, int y) const;
 };
 
+// The registry key of Wine's settings for one program (an exe file name). Its value "Version"
+// is the Windows version the program is told, in Wine's names: nt40, win2k, winxp, vista,
+// win98, winme and the others that IsWineWindowsVersion takes.
+std::string WineProgramSettingsKey(const std::string& program);
+bool IsWineWindowsVersion(const std::string& version);
+
 class GuiSession {
  public:
   // `program` is a file name in out/win32; `environment` adds NAME=VALUE entries to its
-  // environment. Throws std::runtime_error, having ended what it started, when the screen, the
-  // wineserver or the program does not start. A `program` with a '/' is a path to one elsewhere.
+  // environment; `windows_version` (a Wine name, see above) is the Windows version the program
+  // is told for this session, empty for the prefix's own. A `program` with a '/' is a path to one
+  // elsewhere. Throws std::runtime_error, having ended what it started, when the screen, the
+  // wineserver or the program does not start, and std::invalid_argument for a version Wine does
+  // not know.
   GuiSession(const lanbed::LanBed& bed, const std::string& program,
-             std::vector<std::string> environment = {});
+             std::vector<std::string> environment = {}, std::string windows_version = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;
@@ -62,12 +71,17 @@ class GuiSession {
  private:
   void StartScreen();
   void StartWineServer();
+  // Sets the version the program is told, or removes one that a session which could not end
+  // left behind: the prefix is shared by every session.
+  void ReportWindowsVersion();
   void StartProgram(const std::string& program, const std::vector<std::string>& environment);
   void EndAll();
   // A command in the PC namespace with the session's prefix and display.
   std::vector<std::string> WineCommand(std::vector<std::string> argv) const;
 
   const lanbed::LanBed& bed_;
+  std::string program_;
+  std::string windows_version_;
   std::string prefix_;
   std::string display_;
   std::string folder_;

@@ -67,7 +67,8 @@ std::string Box(Window& window) {
 TEST(WebConfiguration, OpensTheChosenDevicesPageInTheDefaultBrowserOrExplorer) {
   lanbed::LanBed bed(Bed("gui-web", 1, {PcInterface(0)}, {Device(0, 10, "VELTROW-A")}));
   LaunchFolder folder(bed);
-  Window window(bed, json::object(), folder.program(), {folder.LogSetting()});
+  Window window(bed,
+                WindowSetup{.program = folder.program(), .environment = {folder.LogSetting()}});
   BrowserRegistry registry(window.session(), bed.folder());
 
   EXPECT_EQ(Box(window), "Warning\tPlease select a device to configure.\texclamation");
@@ -118,7 +119,8 @@ TEST(WebConfiguration, ADeviceThatNoLongerAnswersIsReportedAndTheListsRebuilt) {
           {Device(0, 10, "VELTROW-A"),
            Device(0, 11, "VELTROW-B", {{"web_page", false}, {"volumes", "HDD_1"}})}));
   LaunchFolder folder(bed);
-  Window window(bed, json::object(), folder.program(), {folder.LogSetting()});
+  Window window(bed,
+                WindowSetup{.program = folder.program(), .environment = {folder.LogSetting()}});
   BrowserRegistry registry(window.session(), bed.folder());
   const std::string browser = "\"" + folder.browser() + "\"";
   registry.Choose("Stand-In Browser", browser);

@@ -24,18 +24,36 @@ struct ListRow {
   std::vector<std::string> cells;
 };
 
+// What the window's test build is given besides the LAN.
+struct WindowSetup {
+  json drives = json::object();       // the fake drive table (host/fake_network_drives.h)
+  json connections = json::object();  // the connection script (host/fake_network_connections.h)
+  std::string windows_version = {};   // Wine's name of the version it is told; "" for the prefix's
+  std::string program = "quenby_fake_drives.exe";  // or a copy elsewhere, as GuiSession takes it
+  std::vector<std::string> environment;            // more NAME=VALUE entries for the program
+};
+
 class Window {
  public:
   // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h).
-  // `program` is the window's test build, or a copy of it elsewhere (as GuiSession takes it);
-  // `environment` adds to the program's environment.
-  Window(const lanbed::LanBed& bed, const json& drives = json::object(),
-         const std::string& program = "quenby_fake_drives.exe",
-         std::vector<std::string> environment = {}) {
-    const std::string path = bed.folder() + "/drives.json";
-    lanbed::WriteFile(path, drives.dump());
-    environment.push_back("QUENBY_FAKE_DRIVES=Z:" + path);
-    session_ = std::make_unique<GuiSession>(bed, program, std::move(environment));
+  Window(const lanbed::LanBed& bed, const json& drives = json::object())
+      : Window(bed, WithDrives(drives)) {}
+
+  // The same with a connection script and a Windows version; the connection calls are recorded
+  // for ConnectionCalls.
+  Window(const lanbed::LanBed& bed, const WindowSetup& setup)
+      : record_path_(bed.folder() + "/connections.jsonl") {
+    const std::string drives = bed.folder() + "/drives.json";
+    const std::string script = bed.folder() + "/connections.json";
+    lanbed::WriteFile(drives, setup.drives.dump());
+    lanbed::WriteFile(script, setup.connections.dump());
+    lanbed::WriteFile(record_path_, "");
+    std::vector<std::string> environment = setup.environment;
+    environment.insert(environment.end(),
+                       {"QUENBY_FAKE_DRIVES=Z:" + drives, "QUENBY_FAKE_CONNECTIONS=Z:" + script,
+                        "QUENBY_CONNECTIONS_RECORD=Z:" + record_path_});
+    session_ = std::make_unique<GuiSession>(bed, setup.program, std::move(environment),
+                                            setup.windows_version);
     Drive({"main 60"});
   }
 
@@ -67,6 +85,16 @@ class Window {
     return {lines, selected};
   }
 
+  // The connection calls made since the last time this was asked, oldest first, one object
+  // each (see ConnectionCallJson in host/fake_network_connections.h).
+  std::vector<json> ConnectionCalls() {
+    std::vector<json> calls;
+    const auto lines = Lines(lanbed::ReadFile(record_path_));
+    for (std::size_t i = calls_seen_; i < lines.size(); ++i) calls.push_back(json::parse(lines[i]));
+    calls_seen_ = lines.size();
+    return calls;
+  }
+
   GuiSession& session() { return *session_; }
 
   static std::string Trimmed(std::string text) {
@@ -75,6 +103,14 @@ class Window {
   }
 
  private:
+  static WindowSetup WithDrives(const json& drives) {
+    WindowSetup setup;
+    setup.drives = drives;
+    return setup;
+  }
+
+  std::string record_path_;
+  std::size_t calls_seen_ = 0;
   std::unique_ptr<GuiSession> session_;
 };
 

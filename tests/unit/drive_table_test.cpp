@@ -209,28 +209,41 @@ TEST(VolumeLocation, ConnectedLetterOfTheDevicesVolumeLowestFirst) {
     std::string name;
     std::vector<Mapping> mappings;
     std::string volume;
-    std::string location;
+    std::string location;        // the host's letter case not counted
+    std::string exact_location;  // the host as the device names itself
   };
   const Case cases[] = {
       {"two letters on one volume: the lower",
        {{'Y', "NAS1", "HDD_1"}, {'G', "NAS1", "HDD_1"}},
        "HDD_1",
+       "G:",
        "G:"},
       {"one by name, one by IP: the lower",
        {{'Z', "NAS1", "HDD_1"}, {'M', "10.0.0.5", "HDD_1"}, {'T', "NAS1", "HDD_1"}},
        "HDD_1",
+       "M:",
        "M:"},
-      {"host in another letter case", {{'Z', "nas1", "HDD_1"}}, "HDD_1", "Z:"},
-      {"host is the device's IP text", {{'Z', "10.0.0.5", "HDD_1"}}, "HDD_1", "Z:"},
-      {"share in another letter case", {{'Z', "NAS1", "hdd_1"}}, "HDD_1", "Z:"},
-      {"a path below the share is not the volume", {{'Z', "NAS1", R"(HDD_1\music)"}}, "HDD_1", ""},
-      {"another volume of the device", {{'Z', "NAS1", "HDD_2"}}, "HDD_1", ""},
+      {"host in another letter case", {{'Z', "nas1", "HDD_1"}}, "HDD_1", "Z:", ""},
+      {"the lower letter's host in another case",
+       {{'T', "NAS1", "HDD_1"}, {'G', "nas1", "HDD_1"}},
+       "HDD_1",
+       "G:",
+       "T:"},
+      {"host is the device's IP text", {{'Z', "10.0.0.5", "HDD_1"}}, "HDD_1", "Z:", "Z:"},
+      {"share in another letter case", {{'Z', "NAS1", "hdd_1"}}, "HDD_1", "Z:", "Z:"},
+      {"a path below the share is not the volume",
+       {{'Z', "NAS1", R"(HDD_1\music)"}},
+       "HDD_1",
+       "",
+       ""},
+      {"another volume of the device", {{'Z', "NAS1", "HDD_2"}}, "HDD_1", "", ""},
       {"another device's volume",
        {{'Z', "NAS2", "HDD_1"}, {'Y', "10.0.0.6", "HDD_1"}},
        "HDD_1",
+       "",
        ""},
-      {"a longer host that begins with the name", {{'Z', "NAS10", "HDD_1"}}, "HDD_1", ""},
-      {"nothing mapped", {}, "HDD_1", ""},
+      {"a longer host that begins with the name", {{'Z', "NAS10", "HDD_1"}}, "HDD_1", "", ""},
+      {"nothing mapped", {}, "HDD_1", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +253,8 @@ TEST(VolumeLocation, ConnectedLetterOfTheDevicesVolumeLowestFirst) {
     DriveTable table;
     ScanMappedDrives(table, drives);
     EXPECT_EQ(VolumeLocation(table, "NAS1", "10.0.0.5", c.volume), c.location);
+    EXPECT_EQ(VolumeLocation(table, "NAS1", "10.0.0.5", c.volume, HostMatch::kExact),
+              c.exact_location);
   }
 }
 
