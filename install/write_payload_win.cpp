@@ -76,6 +76,7 @@ int WritePayload(std::string type, int id, std::string writePath, std::string fi
 
   bool holdsPayload = WriteWhole(writePath, *payload);
   const std::string* destination = &writePath;
+  // A staging file names drive C in capitals; a path with "c:\" is written where it names.
   if (writePath.find("C:\\") != std::string::npos) {
     std::remove(finalPath.c_str());
     // An old destination that could not be deleted stays: the copy then fails rather than

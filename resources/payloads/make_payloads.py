@@ -7,7 +7,7 @@ Written into --out:
 - unicode_map.NNN, unicode_map.KOI8-R: the file server's map between the code page and 16-bit
   unicode, both ways;
 - a stand-in for each kernel module and for the BitTorrent client when no real file of that
-  name lies in --real (the real ones cannot be built here);
+  name is given (the real ones cannot be built here);
 - payloads.rc: one resource per payload id, `ID TYPE "file"`; the watchdog (220) is packed
   straight from --revivd, the build of the device program.
 
@@ -151,8 +151,9 @@ def stand_in(name, kind):
 
 
 def rc_path(path):
+    """The path as the resource script names it; one the script cannot spell is an error."""
     text = str(path)
-    if '"' in text or "\\" in text:
+    if '"' in text or "\\" in text or not text.isascii():
         sys.exit(f"make_payloads: cannot name {text} in a resource script")
     return text
 
@@ -160,8 +161,8 @@ def rc_path(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=Path, required=True)
-    parser.add_argument("--real", type=Path, required=True)
     parser.add_argument("--revivd", type=Path, required=True)
+    parser.add_argument("real", type=Path, nargs="*", help="real files, named as on the device")
     args = parser.parse_args()
     args.out.mkdir(parents=True, exist_ok=True)
     if not args.revivd.is_file():
@@ -177,14 +178,15 @@ def main():
         path.write_bytes(unicode_map(name))
         resources[pid] = ("CODEPAGE", path)
 
+    real_files = {path.name: path for path in args.real}
     stand_ins = []
     packed = [(pid, "CODEPAGE", name, module_kind(name)) for pid, name in KERNEL_MODULES.items()]
     client_id, client_name = BITTORRENT_CLIENT
     packed.append((client_id, "BT", client_name,
                    "BitTorrent client program for the device, ARM Linux executable"))
     for pid, rtype, name, kind in packed:
-        real = args.real / name
-        if real.is_file():
+        real = real_files.pop(name, None)
+        if real is not None:
             resources[pid] = (rtype, real.resolve())
             continue
         path = args.out / "stand-in" / name
@@ -193,9 +195,12 @@ def main():
         resources[pid] = (rtype, path)
         stand_ins.append(name)
     resources[WATCHDOG_ID] = ("BT", args.revivd.resolve())
+    for name in sorted(real_files):
+        print(f"payloads: {name} ignored: only kernel modules and the BitTorrent client are taken")
 
     lines = ["// The add-on payloads, one file per id. Made by make_payloads.py; do not edit.\n"]
-    lines += [f'{pid} {rtype} "{rc_path(path)}"\n' for pid, (rtype, path) in sorted(resources.items())]
+    for pid, (rtype, path) in sorted(resources.items()):
+        lines.append(f'{pid} {rtype} "{rc_path(path)}"\n')
     (args.out / "payloads.rc").write_text("".join(lines), encoding="ascii")
     if stand_ins:
         print(f"payloads: {len(stand_ins)} stand-ins packed (not for a real device): "

@@ -192,9 +192,9 @@ TEST_F(PayloadResources, KernelModulesAndClientAreRealFilesOrMarkedStandIns) {
     if (real) {
       EXPECT_TRUE(*payload == *real) << "differs from the real file";
     } else {
-      EXPECT_TRUE(payload->starts_with("QUENBY STAND-IN PAYLOAD\n")) << *payload;
+      EXPECT_TRUE(payload->starts_with("QUENBY STAND-IN PAYLOAD\n")) << payload->substr(0, 80);
       EXPECT_NE(payload->find("stands in for \"" + file.name + "\""), std::string::npos)
-          << *payload;
+          << payload->substr(0, 80);
     }
   }
 }

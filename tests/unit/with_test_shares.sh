@@ -5,7 +5,7 @@
 # prefix's unc folder (when this made it) are removed afterwards.
 # Usage: with_test_shares.sh PREFIX PROGRAM.exe
 set -eu
-prefix=$1
+prefix=$(cd "$1" && pwd)
 program=$2
 host=10.99.0.1
 unc="$prefix/dosdevices/unc"

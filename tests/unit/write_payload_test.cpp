@@ -40,6 +40,22 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(out.good()) << path;
 }
 
+std::string Describe(const std::optional<std::string>& bytes) {
+  if (!bytes) return "no file";
+  std::string text = std::to_string(bytes->size()) + " bytes";
+  if (bytes->size() <= 40) text += " \"" + *bytes + "\"";
+  return text;
+}
+
+// Whether the file holds exactly `bytes` (none: there is no such file). Payloads are long, so a
+// difference is told by sizes.
+testing::AssertionResult Holds(const std::string& path, const std::optional<std::string>& bytes) {
+  const auto found = ReadWholeFile(path);
+  if (found == bytes) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << path << " holds " << Describe(found) << ", not " << Describe(bytes);
+}
+
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -104,7 +120,7 @@ TEST_F(WritePayloadTest, LanguageFilesGoStraightOntoTheShare) {
     g_bLastCopyFailed = 1;
     EXPECT_EQ(WritePayload(c.type, c.id, OnShare(c.name), ""), 1);
     EXPECT_EQ(g_bLastCopyFailed, 0);
-    EXPECT_EQ(ReadWholeFile(InFolder(c.name)), language_);
+    EXPECT_TRUE(Holds(InFolder(c.name), language_));
   }
 }
 
@@ -127,7 +143,7 @@ TEST_F(WritePayloadTest, ProgramFilesGoThroughTheStagingFolder) {
     g_bLastCopyFailed = 1;
     EXPECT_EQ(WritePayload("BT", kProgramId, staging, OnShare(c.name)), 1);
     EXPECT_EQ(g_bLastCopyFailed, 0);
-    EXPECT_TRUE(ReadWholeFile(InFolder(c.name)) == program_);
+    EXPECT_TRUE(Holds(InFolder(c.name), program_));
     EXPECT_FALSE(Exists(staging));
   }
 }
@@ -171,7 +187,7 @@ TEST_F(WritePayloadTest, ADestinationThatCannotBeReplacedIsAFailure) {
     if (c.hold == Hold::Folder) {
       EXPECT_TRUE(GetFileAttributesA(local.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     } else {
-      EXPECT_EQ(ReadWholeFile(local), old);
+      EXPECT_TRUE(Holds(local, old));
     }
   }
 }
@@ -200,7 +216,7 @@ TEST_F(WritePayloadTest, AMissingPayloadIsAFailureAndTouchesNoFile) {
                        : WritePayload(c.type, c.id, OnShare(c.name), ""),
               0);
     EXPECT_EQ(g_bLastCopyFailed, 1);
-    EXPECT_EQ(ReadWholeFile(InFolder(c.name)), c.before);
+    EXPECT_TRUE(Holds(InFolder(c.name), c.before));
     EXPECT_FALSE(Exists(staging));
   }
 }
@@ -259,8 +275,8 @@ TEST_F(WritePayloadTest, ALowerCaseDriveLetterIsWrittenWithoutStaging) {
   WriteWholeFile(InFolder("lower-case-final"), old);
   EXPECT_EQ(WritePayload("Codepage", kLanguageId, local, OnShare("lower-case-final")), 1);
   EXPECT_EQ(g_bLastCopyFailed, 0);
-  EXPECT_EQ(ReadWholeFile(local), language_);
-  EXPECT_EQ(ReadWholeFile(InFolder("lower-case-final")), old);
+  EXPECT_TRUE(Holds(local, language_));
+  EXPECT_TRUE(Holds(InFolder("lower-case-final"), old));
   DeleteFileA(local.c_str());
 }
 
