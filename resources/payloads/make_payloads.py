@@ -19,7 +19,8 @@ unicode_map.X   u16 version 0x8001, the code page's name in 20 bytes (zero padde
                 count of the code page -> unicode table, u32 byte count of the unicode -> code
                 page table (131072), then the two tables of u16: 256 entries for a single-byte
                 code page, 65536 for a double-byte one (indexed by lead << 8 | trail); a code
-                without a character maps to 0, a character without a code to '_'.
+                without a character maps to 0, a character without a code to '_', a character
+                with several codes to the last.
 
 The tables come from Python's codecs, which carry the code pages' published character tables.
 """
@@ -115,21 +116,16 @@ def codepage_definition(number):
 
 
 def unicode_map(name):
-    codec = CODEC[name]
     pairs = code_page_characters(name)
     size = 65536 if name in DOUBLE_BYTE else 256
     to_unicode = [0] * size
     to_code = [ord("_")] * 65536
     to_code[0] = 0
-    codes_of = {}
+    # In code order, so that a character with several codes maps back to the last of them, as
+    # the file server's own map compiler leaves it when it reads a code page table.
     for code, char in pairs:
         to_unicode[code] = ord(char)
-        codes_of.setdefault(ord(char), []).append(code)
-    for unicode, codes in codes_of.items():
-        # A character with several codes takes the code page's own choice, as its encoder
-        # writes it.
-        own = code_of(chr(unicode), codec)
-        to_code[unicode] = own if own in codes else codes[-1]
+        to_code[ord(char)] = code
     header = struct.pack("<H20sII", 0x8001, name.encode("ascii"), 2 * size, 2 * 65536)
     return (header + struct.pack(f"<{size}H", *to_unicode) +
             struct.pack("<65536H", *to_code))

@@ -164,6 +164,15 @@ TEST_F(PayloadResources, UnicodeMapsBothWays) {
     EXPECT_EQ(toCode('A'), unsigned{'A'});
     EXPECT_EQ(toCode(0x0E01), unsigned{'_'}) << "a Thai letter none of these code pages has";
   }
+  // A character with several codes maps back to the last of them.
+  const auto japanese = Payload(kLanguagePayloadType, 164);
+  ASSERT_TRUE(japanese.has_value());
+  const auto toCode = [&](unsigned unicode) {
+    return U16(*japanese, 30 + 2 * 65536 + 2 * unicode);
+  };
+  EXPECT_EQ(toCode(0x2170), 0xFA40u);  // small roman numeral one: also 0xEEEF
+  EXPECT_EQ(toCode(0xFFE2), 0xFA54u);  // not sign: also 0x81CA and 0xEEF9
+  EXPECT_EQ(U16(*japanese, 30 + 2 * 0xEEEF), 0x2170u);
 }
 
 TEST_F(PayloadResources, KernelModulesAndClientAreRealFilesOrMarkedStandIns) {
