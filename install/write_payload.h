@@ -10,7 +10,7 @@ namespace quenby {
 extern int g_bLastCopyFailed;
 
 // Writes the payload (type, id) of the running program to writePath; only the low 16 bits of
-// id count and the type matches in any case. A writePath containing "C:\" (in that case) is a
+// id count and the type matches in any case. A writePath containing "C:\" (capital C only) is a
 // local staging file: finalPath is deleted, the staged file copied there (never over a file
 // that is still there) and the staged file deleted, whatever the outcome.
 // Returns 1 when the destination (writePath, or finalPath for a staged file) now holds exactly
