@@ -1,12 +1,98 @@
+// WritePayload on the system's resource, file and network calls.
+#include <shlwapi.h>
+#include <windows.h>
+#include <winnetwk.h>
+
+#include <cstdio>
+#include <optional>
+
 #include "install/write_payload.h"
 
 namespace quenby {
 
 int g_bLastCopyFailed = 0;
 
-int WritePayload(std::string, int, std::string, std::string) {
-  g_bLastCopyFailed = 1;
-  return 0;
+namespace {
+
+// The network layer is asked again at once while it refuses, this many times in all; whether
+// it connected is not needed, since the open tells whether the share can be written.
+constexpr int kConnectionRequests = 6;
+
+unsigned long SystemConnectionRequest(const char* remoteName) {
+  std::string name = remoteName;  // the call takes the name as a writable text
+  NETRESOURCEA resource{};
+  resource.dwType = RESOURCETYPE_ANY;
+  resource.lpLocalName = nullptr;
+  resource.lpRemoteName = name.data();
+  resource.lpProvider = nullptr;
+  return WNetAddConnection2A(&resource, "", "", 0);
+}
+
+NetworkConnectionRequest connectionRequest = SystemConnectionRequest;
+
+struct Payload {
+  const void* bytes;
+  DWORD size;
+};
+
+std::optional<Payload> FindPayload(const std::string& type, int id) {
+  const WORD resourceId = static_cast<WORD>(id & 0xFFFF);
+  // Id 0 would be a null name, which names no resource.
+  if (resourceId == 0) return std::nullopt;
+  HMODULE program = GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(resourceId), type.c_str());
+  if (found == nullptr) return std::nullopt;
+  HGLOBAL loaded = LoadResource(program, found);
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return std::nullopt;
+  return Payload{bytes, SizeofResource(program, found)};
+}
+
+// Creates or truncates the file and writes the payload; true only when every byte was
+// written and the file closed without error.
+bool WriteWhole(const std::string& path, const Payload& payload) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(payload.bytes, 1, payload.size, file) == payload.size;
+  const bool closed = std::fclose(file) == 0;
+  return written && closed;
+}
+
+int Outcome(bool success) {
+  g_bLastCopyFailed = success ? 0 : 1;
+  return success ? 1 : 0;
+}
+
+}  // namespace
+
+int WritePayload(std::string type, int id, std::string writePath, std::string finalPath) {
+  const std::optional<Payload> payload = FindPayload(type, id);
+  // Written as an empty file, a missing payload would look installed.
+  if (!payload) return Outcome(false);
+
+  for (int request = 0; request < kConnectionRequests; ++request) {
+    if (connectionRequest(writePath.c_str()) == NO_ERROR) break;
+  }
+
+  bool holdsPayload = WriteWhole(writePath, *payload);
+  const std::string* destination = &writePath;
+  // A staging file names drive C in capitals; a path with "c:\" is written where it names.
+  if (writePath.find("C:\\") != std::string::npos) {
+    std::remove(finalPath.c_str());
+    // An old destination that could not be deleted stays: the copy then fails rather than
+    // pass it off as the payload.
+    const bool copied = CopyFileA(writePath.c_str(), finalPath.c_str(), TRUE) != 0;
+    std::remove(writePath.c_str());
+    holdsPayload = holdsPayload && copied;
+    destination = &finalPath;
+  }
+  return Outcome(holdsPayload && PathFileExistsA(destination->c_str()));
+}
+
+NetworkConnectionRequest ReplaceNetworkConnectionRequest(NetworkConnectionRequest request) {
+  const NetworkConnectionRequest previous = connectionRequest;
+  connectionRequest = request != nullptr ? request : SystemConnectionRequest;
+  return previous;
 }
 
 }  // namespace quenby

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # native build and tests
-  cmake ninja-build g++ file binutils
+  cmake ninja-build g++ file binutils python3
   nlohmann-json3-dev libcli11-dev googletest libgtest-dev libgmock-dev
   # Windows cross build
   g++-mingw-w64-i686 binutils-mingw-w64-i686
