@@ -198,15 +198,21 @@ void ReadLogin(const json& root, DeviceConfig& config) {
   });
 }
 
-// A text, answered at once, or {"value", "reply", "delay_ms"}.
+// A text, answered at once, or {"value", "reply", "delay_ms", "times", "then"}.
 QueryAnswer ReadAnswer(const json& root, const std::string& field) {
   const json& answer = *Find(root, field);
-  if (answer.is_string()) return {answer.get<std::string>(), {}};
+  if (answer.is_string()) return {.value = answer.get<std::string>()};
   if (!answer.is_object()) Fail(field, "must be a text or an object");
   QueryAnswer out;
   Nested(field, [&] {
-    RefuseUnknown(answer, {"value", "reply", "delay_ms"});
+    RefuseUnknown(answer, {"value", "reply", "delay_ms", "times", "then"});
     out.reply = ReadTiming(answer, true);
+    if (Find(answer, "times") != nullptr) {
+      out.times = static_cast<int>(Number(answer, "times", 0, 1000000, 0));
+      out.then = Text(answer, "then", true);
+    } else if (Find(answer, "then") != nullptr) {
+      Fail("then", "needs \"times\"");
+    }
     // Those two never send their own value.
     const bool value_used =
         out.reply.mode != ReplyMode::Never && out.reply.mode != ReplyMode::Stale;

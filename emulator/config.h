@@ -44,8 +44,10 @@ struct ReplyTiming {
 };
 
 struct QueryAnswer {
-  std::string value;
-  ReplyTiming reply;
+  std::string value = {};
+  ReplyTiming reply = {};
+  int times = -1;         // answers that give `value` before `then` is given; -1: every one
+  std::string then = {};  // the value of every answer after those
 };
 
 struct LoginConfig {

@@ -125,7 +125,9 @@ Responder::Replies Responder::AnswerQuery(std::span<const std::uint8_t> request)
   const auto answer = config_.answers.find(subcode);
   if (answer == config_.answers.end() || answer->second.reply.mode == ReplyMode::Never) return {};
   const bool stale = answer->second.reply.mode == ReplyMode::Stale;
-  last_answer_ = stale ? last_answer_ : answer->second.value;
+  const int given = answers_given_[subcode]++;
+  const bool later = answer->second.times >= 0 && given >= answer->second.times;
+  last_answer_ = stale ? last_answer_ : later ? answer->second.then : answer->second.value;
   reply.insert(reply.end(), last_answer_.begin(), last_answer_.end());
   return {{reply}, DelayOf(answer->second.reply)};
 }

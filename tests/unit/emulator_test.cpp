@@ -103,6 +103,9 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "dhcp_pool", {""}), "dhcp_pool"},
       {With(kMinimal, "silent_sets", "workgroup"), "silent_sets"},
       {With(kMinimal, "shares", 3), "shares"},
+      {With(kMinimal, "ideok", {{"value", "1"}, {"then", "3"}}), "ideok.then"},
+      {With(kMinimal, "ideok", {{"value", "1"}, {"times", 2}}), "ideok.then"},
+      {With(kMinimal, "ideok", {{"value", "1"}, {"times", -1}, {"then", "3"}}), "ideok.times"},
       {With(kMinimal, "share_folders", "HDD_1"), "share_folders"},
       {With(kMinimal, "share_folders", {"HDD_1/../.."}), "share_folders"},
       {With(kMinimal, "share_folders", {"/etc"}), "share_folders"},
@@ -455,6 +458,16 @@ TEST_F(ResponderTest, StaleRepliesRepeatThePreviousAnswer) {
   EXPECT_TRUE(quenby::CheckEcho(stale, client));
   EXPECT_EQ(quenby::ReplyValueText(stale), "HDD_1");
   EXPECT_EQ(Answer(device, own_key, SubCode::QueryWorkgroup), "HDD_1");
+}
+
+// An answer that changes: `times` answers of `value`, then `then` for good.
+TEST_F(ResponderTest, AnAnswerCanChangeAfterSomeQueries) {
+  Responder device =
+      Device({{"bt_firmware", {{"value", "0"}, {"times", 2}, {"then", "1"}}}, {"ideok", "3"}});
+  std::vector<std::optional<std::string>> answers;
+  for (int i = 0; i < 4; ++i) answers.push_back(Answer(device, own_key, SubCode::QueryBtFirmware));
+  answers.push_back(Answer(device, own_key, SubCode::QueryIdeok));
+  EXPECT_EQ(answers, (std::vector<std::optional<std::string>>{"0", "0", "1", "1", "3"}));
 }
 
 TEST_F(ResponderTest, LoginReplyModes) {
