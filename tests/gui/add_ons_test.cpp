@@ -1,8 +1,14 @@
 // The add-on installer under Wine on an emulated LAN: the Language and BitTorrent flows reached
 // through their hidden buttons' commands, the device's answers, the files on its shares, and the
 // restart wait.
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
+
+#include "install/payload_catalogue.h"
 
 #include "resources/resource_ids.h"
 #include "tests/gui/launch_folder.h"
@@ -40,7 +46,7 @@ bool AnyRowSelected(Window& window) {
 
 // OK on the message box that is open now; it as "caption<TAB>text<TAB>icon".
 std::string AnswerBox(Window& window) {
-  return Lines(window.Drive({"modal 60", "msgbox", "press 1", "back"})).at(1);
+  return Lines(window.Drive({"modal 120 1", "msgbox", "press 1", "back"})).at(1);
 }
 
 // The Sets the device took, as "field=value".
@@ -49,6 +55,59 @@ std::vector<std::string> SetsOf(const lanbed::LanBed& bed, std::size_t device) {
   for (const json& set : bed.DeviceSets(device))
     sets.push_back(set["field"].get<std::string>() + "=" + set["value"].get<std::string>());
   return sets;
+}
+
+// The payloads quenby carries, by id: the files its resource script packs.
+std::map<int, std::string> PayloadBytes() {
+  const std::string script =
+      lanbed::ReadFile(lanbed::ProgramFolder() + "/../build/win32/resources/payloads/payloads.rc");
+  std::map<int, std::string> payloads;
+  for (const std::string& line : Lines(script)) {
+    // ID TYPE "PATH"
+    const auto open = line.find('"');
+    const auto close = line.rfind('"');
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])) ||
+        open == std::string::npos || close == open)
+      continue;
+    payloads[std::stoi(line)] = lanbed::ReadFile(line.substr(open + 1, close - open - 1));
+  }
+  return payloads;
+}
+
+// Each file of the list under `folder` holds its payload's bytes, and they were written in the
+// list's order.
+void ExpectFiles(const std::string& folder, std::span<const PayloadFile> files) {
+  static const std::map<int, std::string> payloads = PayloadBytes();
+  auto previous = std::filesystem::file_time_type::min();
+  for (const PayloadFile& file : files) {
+    const std::string path = folder + "/" + file.name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(lanbed::ReadFile(path) == payloads.at(file.id)) << path;
+    const auto written = std::filesystem::last_write_time(path);
+    EXPECT_GE(written, previous) << path;
+    previous = written;
+  }
+}
+
+std::size_t FilesIn(const std::string& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    count += entry.is_regular_file() ? 1 : 0;
+  return count;
+}
+
+// Runs the Language flow on `device` and OK on the row it selects; returns that row.
+std::string InstallLanguage(Window& window, const std::string& device) {
+  Choose(window, device);
+  window.Drive({"post-command 1022"});
+  const std::string selected = Lines(window.Drive({"modal 60 1022", "combo 1022"})).at(1);
+  window.Drive({"modal 10", "press 1", "back"});
+  return selected;
+}
+
+// Waits for the restart dialog and until it has gone, and for the main window's refresh after it.
+void SitOutRestart(Window& window) {
+  window.Drive({"modal 120 1023", "progress 1023", "gone 120", "back", "list 1000"});
 }
 
 json Disk(const char* ideok, const char* codepage = "850") {
@@ -179,6 +238,124 @@ TEST(AddOns, AnUnformattedDiskOpensTheDevicesWebPage) {
   }
   EXPECT_EQ(folder.WaitLaunches(2), (std::vector<std::string>{page, page}));
   EXPECT_TRUE(SetsOf(bed, 0).empty());
+}
+
+TEST(AddOns, LanguagePackFilesForEachLayout) {
+  json lower = Disk("3", "866");
+  lower["volumes"] = lower["sharename"] = "hdd_1";
+  json old = Disk("3", "850");
+  old["volumes"] = old["sharename"] = "HDD_a";
+  json silent = Disk("3", "936");
+  silent["sharename"] = {{"reply", "never"}};
+  silent["volumes"] = "HDD_a";
+  lanbed::LanBed bed(
+      Bed("gui-lang-files", 1, {PcInterface(0)},
+          {Device(0, 10, "CYRILLIC", Disk("3", "866")), Device(0, 11, "LOWER", lower),
+           Device(0, 12, "OLDBOX", old), Device(0, 13, "NONAME", silent)}));
+  std::vector<std::unique_ptr<UncShares>> shares;
+  for (std::size_t i = 0; i < 4; ++i)
+    shares.push_back(std::make_unique<UncShares>(bed, i, "10.77.1." + std::to_string(10 + i)));
+  Window window(bed, WindowSetup{.environment = kFast});
+  const auto catalogue = PayloadCatalogue();
+
+  struct Case {
+    const char* device;
+    std::size_t index;
+    const char* selected;
+    int row;
+    VolumeLayout layout;
+    const char* folder;
+    const char* codepage;
+  };
+  const Case cases[] = {
+      {"CYRILLIC", 0, "items 9 selected 7", 7, VolumeLayout::Hdd1, "HDD_1/.systemfile/.codepages",
+       "866"},
+      // The language path keeps the share name's case as the device wrote it.
+      {"LOWER", 1, "items 9 selected 7", 7, VolumeLayout::Hdd1, "hdd_1/.systemfile/.codepages",
+       "866"},
+      {"OLDBOX", 2, "items 9 selected 2", 2, VolumeLayout::HddA, "HDD_a/.codepages", "850"},
+      // No share name at all: taken as HDD_a.
+      {"NONAME", 3, "items 9 selected 1", 1, VolumeLayout::HddA, "HDD_a/.codepages", "936"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    EXPECT_EQ(InstallLanguage(window, c.device), c.selected);
+    SitOutRestart(window);
+    EXPECT_FALSE(AnyRowSelected(window));
+    const auto files = catalogue[static_cast<std::size_t>(c.row)].Files(c.layout);
+    const std::string folder = bed.DeviceShares(c.index) + "/" + c.folder;
+    ExpectFiles(folder, files);
+    EXPECT_EQ(FilesIn(folder), files.size());
+    EXPECT_EQ(SetsOf(bed, c.index),
+              (std::vector<std::string>{"access_mode=rw", std::string("codepage=") + c.codepage}));
+  }
+  EXPECT_EQ(FilesIn(bed.DeviceShares(0) + "/HDD_1/.systemfile/.codepages"), 7u);
+  EXPECT_EQ(FilesIn(bed.DeviceShares(2) + "/HDD_a/.codepages"), 3u);
+}
+
+// The third Cyrillic file cannot be written (a folder holds its name): the first two stay, the
+// device is told "stop" and no code page, and the Language dialog asks again.
+TEST(AddOns, AFailedFileStopsTheInstallation) {
+  json disk = Disk("3", "866");
+  disk["share_folders"] = {"HDD_1/Nas_Prog/BT", "HDD_1/.systemfile/.codepages/nls_koi8-r.ko"};
+  json bt = {{"ideok", "3"},
+             {"bt_firmware", "1"},
+             {"volumes", "HDD_1"},
+             {"sharename", "HDD_1"},
+             {"share_folders", {"HDD_1/.systemfile/.codepages", "HDD_1/Nas_Prog/BT/bt"}}};
+  lanbed::LanBed bed(Bed("gui-lang-fail", 1, {PcInterface(0)},
+                         {Device(0, 10, "CYRILLIC", disk), Device(0, 11, "STALEBT", bt)}));
+  UncShares shares(bed, 0, "10.77.1.10");
+  UncShares bt_shares(bed, 1, "10.77.1.11");
+  Window window(bed, WindowSetup{.environment = kFast});
+
+  EXPECT_EQ(InstallLanguage(window, "CYRILLIC"), "items 9 selected 7");
+  EXPECT_EQ(AnswerBox(window), kPlain + "Please check hard drives.\tnone");
+  const std::string folder = bed.DeviceShares(0) + "/HDD_1/.systemfile/.codepages";
+  ExpectFiles(folder, PayloadCatalogue()[7].Files(VolumeLayout::Hdd1).first(2));
+  EXPECT_EQ(FilesIn(folder), 2u);
+  EXPECT_EQ(SetsOf(bed, 0), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
+  // Asked again: the device's code page selected once more; Cancel ends the flow unrefreshed.
+  EXPECT_EQ(Lines(window.Drive({"modal 60 1022", "combo 1022"})).at(1), "items 9 selected 7");
+  window.Drive({"modal 10", "press 2", "back"});
+  EXPECT_TRUE(AnyRowSelected(window));
+
+  // A BitTorrent destination that cannot be replaced fails the first file; the second is not
+  // tried and the staging file is gone.
+  Choose(window, "STALEBT");
+  window.Drive({"post-command 1025"});
+  EXPECT_EQ(AnswerBox(window), kPlain + "Please check hard drives.\tnone");
+  EXPECT_FALSE(std::filesystem::exists(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT/revivd"));
+  EXPECT_EQ(SetsOf(bed, 1), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
+  const std::string staging = lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt";
+  EXPECT_FALSE(std::filesystem::exists(staging + "/bt"));
+  std::filesystem::remove_all(staging);
+}
+
+// The BitTorrent flow with the real waits: a Unicode disk (status 4) counts as ready, support
+// comes after two answers of 0, both files arrive byte for byte, the device is told "BT", and
+// after the restart wait the staging folder is gone and the list refreshed.
+TEST(AddOns, BitTorrentPackageInstallsOnADeviceThatBecomesReady) {
+  lanbed::LanBed bed(Bed("gui-bt-install", 1, {PcInterface(0)},
+                         {Device(0, 10, "TORRENT",
+                                 {{"ideok", "4"},
+                                  {"bt_firmware", {{"value", "0"}, {"times", 2}, {"then", "1"}}},
+                                  {"volumes", "HDD_1"},
+                                  {"sharename", "HDD_1"}})}));
+  UncShares shares(bed, 0, "10.77.1.10");
+  Window window(bed);
+  Choose(window, "TORRENT");
+  window.Drive({"post-command 1025"});
+  SitOutRestart(window);
+  EXPECT_FALSE(AnyRowSelected(window));
+  const std::string folder = bed.DeviceShares(0) + "/HDD_1/Nas_Prog/BT";
+  static const std::map<int, std::string> payloads = PayloadBytes();
+  EXPECT_TRUE(lanbed::ReadFile(folder + "/bt") == payloads.at(215));
+  EXPECT_TRUE(lanbed::ReadFile(folder + "/revivd") == payloads.at(220));
+  EXPECT_TRUE(lanbed::ReadFile(folder + "/revivd") ==
+              lanbed::ReadFile(lanbed::ProgramFolder() + "/../arm/revivd"));
+  EXPECT_EQ(SetsOf(bed, 0), (std::vector<std::string>{"access_mode=rw", "addon=BT"}));
+  EXPECT_FALSE(std::filesystem::exists(lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt"));
 }
 
 TEST(AddOns, BitTorrentPreCheck) {

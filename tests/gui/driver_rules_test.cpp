@@ -65,6 +65,7 @@ TEST(DriverRules, TakesEveryCommandInItsForm) {
   RecordingRunner runner;
   const std::vector<std::string> all = {"main 5",
                                         "modal 5",
+                                        "modal 5 1023",
                                         "back",
                                         "caption",
                                         "text -1",

@@ -20,7 +20,7 @@ const std::vector<Syntax>& Commands() {
   static const std::vector<Syntax> commands = {
       {"main", {kNumber}},
       {"box", {kNumber}},
-      {"modal", {kNumber}},
+      {"modal", {kNumber, kNumber}, true},
       {"back", {}},
       {"caption", {}},
       {"text", {kNumber}},

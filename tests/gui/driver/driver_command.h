@@ -6,8 +6,9 @@
 // window (-1 for 0xFFFF), 0 the target window itself.
 //   main SECONDS        wait for the main window (title "Veltrow Quenby Utility", control
 //                       1000) and make it the target
-//   modal SECONDS       wait for another visible dialog of the main window's thread (a modal
-//                       dialog or message box) and make it the target; back: the main again
+//   modal SECONDS [ID]  wait for another visible dialog of the main window's thread (a modal
+//                       dialog or message box; with ID, one holding that control) and make it
+//                       the target; back: the main again
 //   box SECONDS         wait for a message box of any program (one that shows nothing else)
 //                       and make it the main window and the target
 //   caption, text ID    the target's title, a control's text

@@ -29,7 +29,9 @@ constexpr auto kCloseLimit = seconds(5);
 GuiDriver::GuiDriver() {
   auto on = [this](const char* name, Handler handler) { handlers_[name] = std::move(handler); };
   on("main", [this](const Command& c) { return FindMain(c.Number(0)); });
-  on("modal", [this](const Command& c) { return FindModal(c.Number(0)); });
+  on("modal", [this](const Command& c) {
+    return FindModal(c.Number(0), c.words.size() > 1 ? c.Number(1) : 0);
+  });
   on("box", [this](const Command& c) { return FindBox(c.Number(0)); });
   on("rows", [this](const Command& c) { return WaitRows(c.Number(0), c.Number(1), c.Number(2)); });
   on("back", [this](const Command&) {
@@ -215,10 +217,13 @@ GuiDriver::Lines GuiDriver::WaitRows(int id, int rows, int limit) {
   return {"rows " + std::to_string(count) + " at " + std::to_string(unix_ms)};
 }
 
-GuiDriver::Lines GuiDriver::FindModal(int limit) {
+GuiDriver::Lines GuiDriver::FindModal(int limit, int control) {
   if (main_ == nullptr) throw CommandFailed("no target window: run 'main' first");
   HWND found = nullptr;
-  if (!PollUntil(seconds(limit), [&] { return (found = FindModalWindow(main_)) != nullptr; }))
+  if (!PollUntil(seconds(limit), [&] {
+        found = FindModalWindow(main_);
+        return found != nullptr && (control == 0 || GetDlgItem(found, control) != nullptr);
+      }))
     throw CommandFailed("no modal window within " + std::to_string(limit) + " s");
   target_ = found;
   // Its painting and initial messages are done before anything reads it.

@@ -27,7 +27,8 @@ class GuiDriver : public CommandRunner {
   using Handler = std::function<Lines(const Command&)>;
 
   Lines FindMain(int seconds);
-  Lines FindModal(int seconds);
+  // With `control` non-zero, only a window that holds that control.
+  Lines FindModal(int seconds, int control);
   Lines FindBox(int seconds);
   Lines WaitRows(int id, int rows, int seconds);
   // Makes `window` of another process the main window and the target.
