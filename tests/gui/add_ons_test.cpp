@@ -25,25 +25,6 @@ using std::chrono::steady_clock;
 const std::string kPlain = "quenby_fake_drives\t";
 const std::vector<std::string> kFast = {"QUENBY_FAST_ADD_ONS=1"};
 
-int RowOf(Window& window, const std::string& name) {
-  const auto rows = window.List(IDC_DEVICE_LIST);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].cells.at(0) == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << "no row " << name;
-  return 0;
-}
-
-void Choose(Window& window, const std::string& name) {
-  window.Drive({"click-row 1000 " + std::to_string(RowOf(window, name))});
-}
-
-bool AnyRowSelected(Window& window) {
-  for (const ListRow& row : window.List(IDC_DEVICE_LIST))
-    if (row.selected) return true;
-  return false;
-}
-
 // OK on the message box that is open now; it as "caption<TAB>text<TAB>icon".
 std::string AnswerBox(Window& window) {
   return Lines(window.Drive({"modal 120 1", "msgbox", "press 1", "back"})).at(1);
@@ -98,7 +79,7 @@ std::size_t FilesIn(const std::string& folder) {
 
 // Runs the Language flow on `device` and OK on the row it selects; returns that row.
 std::string InstallLanguage(Window& window, const std::string& device) {
-  Choose(window, device);
+  window.ChooseDevice(device);
   window.Drive({"post-command 1022"});
   const std::string selected = Lines(window.Drive({"modal 60 1022", "combo 1022"})).at(1);
   window.Drive({"modal 10", "press 1", "back"});
@@ -131,11 +112,11 @@ TEST(AddOns, LanguageDialogClosesOnADiskItCannotUse) {
   };
   for (const auto& [device, text] : cases) {
     SCOPED_TRACE(device);
-    Choose(window, device);
+    window.ChooseDevice(device);
     window.Drive({"post-command 1022"});
     EXPECT_EQ(AnswerBox(window), kPlain + text + "\tnone");
     // Nothing installed, nothing refreshed: the device is still chosen.
-    EXPECT_TRUE(AnyRowSelected(window));
+    EXPECT_TRUE(window.AnyDeviceSelected());
     EXPECT_EQ(window.Address(IDC_IP_ADDRESS).substr(0, 8), "10.77.1.");
   }
   for (std::size_t device = 0; device < 3; ++device) EXPECT_TRUE(SetsOf(bed, device).empty());
@@ -151,16 +132,16 @@ TEST(AddOns, LanguageDialogSelectsTheDevicesCodepageAndRefusesWhatItsFirmwareLac
       "This codepage does not supported in this firmware.\\nPlease download the latest firmware "
       "from the support link.\tnone";
 
-  Choose(window, "US");
+  window.ChooseDevice("US");
   window.Drive({"post-command 1022"});
   const auto combo = Lines(window.Drive({"modal 60", "combo 1022"}));
   EXPECT_EQ(combo.at(1), "items 9 selected 2");  // "Western European" for any other code page
   EXPECT_EQ(combo.at(2), "Traditional Chinese");
   EXPECT_EQ(combo.at(10), "Japanese SJIS");
   window.Drive({"modal 10", "press 2", "back"});  // Cancel: nothing refreshed
-  EXPECT_TRUE(AnyRowSelected(window));
+  EXPECT_TRUE(window.AnyDeviceSelected());
 
-  Choose(window, "TURKISH3");
+  window.ChooseDevice("TURKISH3");
   window.Drive({"post-command 1022"});
   EXPECT_EQ(Lines(window.Drive({"modal 60", "combo 1022"})).at(1), "items 9 selected 5");
   // OK refuses it and the dialog stays; so does a choice of another such row.
@@ -169,7 +150,7 @@ TEST(AddOns, LanguageDialogSelectsTheDevicesCodepageAndRefusesWhatItsFirmwareLac
   window.Drive({"modal 10", "select-combo 1022 4"});
   EXPECT_EQ(Lines(window.Drive({"box 30", "msgbox", "press 1"})).at(1), firmware);
   EXPECT_EQ(Lines(window.Drive({"modal 10", "caption", "key 0 escape", "back"})).at(1), "");
-  EXPECT_TRUE(AnyRowSelected(window));
+  EXPECT_TRUE(window.AnyDeviceSelected());
   EXPECT_TRUE(SetsOf(bed, 0).empty());
 }
 
@@ -179,7 +160,7 @@ TEST(AddOns, TurkishOnANewerFirmwareThenTheRestartWait) {
   lanbed::LanBed bed(
       Bed("gui-lang-turkish", 1, {PcInterface(0)}, {Device(0, 10, "TURKISH5", Disk("5", "857"))}));
   Window window(bed);
-  Choose(window, "TURKISH5");
+  window.ChooseDevice("TURKISH5");
   window.Drive({"post-command 1022"});
   EXPECT_EQ(Lines(window.Drive({"modal 60", "combo 1022"})).at(1), "items 9 selected 5");
   window.Drive({"modal 10", "press 1", "back"});
@@ -217,7 +198,7 @@ TEST(AddOns, TurkishOnANewerFirmwareThenTheRestartWait) {
   window.Drive({"modal 10", "gone 30", "back", "list 1000"});
   const auto waited = steady_clock::now() - opened;
   EXPECT_GE(waited, std::chrono::seconds(88));
-  EXPECT_FALSE(AnyRowSelected(window));  // refreshed, no device chosen
+  EXPECT_FALSE(window.AnyDeviceSelected());  // refreshed, no device chosen
   EXPECT_EQ(window.List(IDC_DEVICE_LIST).size(), 1u);
 }
 
@@ -228,13 +209,13 @@ TEST(AddOns, AnUnformattedDiskOpensTheDevicesWebPage) {
   LaunchFolder folder(bed);
   Window window(bed, WindowSetup{.program = folder.program(),
                                  .environment = {kFast.at(0), folder.LogSetting()}});
-  Choose(window, "UNFORMATTED");
+  window.ChooseDevice("UNFORMATTED");
   const std::string page = "explorer.exe\texplorer http://10.77.1.10";
   for (const char* button : {"1022", "1025"}) {
     SCOPED_TRACE(button);
     window.Drive({std::string("post-command ") + button});
     EXPECT_EQ(AnswerBox(window), kPlain + "Please format hard drive.\tnone");
-    EXPECT_TRUE(AnyRowSelected(window));
+    EXPECT_TRUE(window.AnyDeviceSelected());
   }
   EXPECT_EQ(folder.WaitLaunches(2), (std::vector<std::string>{page, page}));
   EXPECT_TRUE(SetsOf(bed, 0).empty());
@@ -281,7 +262,7 @@ TEST(AddOns, LanguagePackFilesForEachLayout) {
     SCOPED_TRACE(c.device);
     EXPECT_EQ(InstallLanguage(window, c.device), c.selected);
     SitOutRestart(window);
-    EXPECT_FALSE(AnyRowSelected(window));
+    EXPECT_FALSE(window.AnyDeviceSelected());
     const auto files = catalogue[static_cast<std::size_t>(c.row)].Files(c.layout);
     const std::string folder = bed.DeviceShares(c.index) + "/" + c.folder;
     ExpectFiles(folder, files);
@@ -318,11 +299,11 @@ TEST(AddOns, AFailedFileStopsTheInstallation) {
   // Asked again: the device's code page selected once more; Cancel ends the flow unrefreshed.
   EXPECT_EQ(Lines(window.Drive({"modal 60 1022", "combo 1022"})).at(1), "items 9 selected 7");
   window.Drive({"modal 10", "press 2", "back"});
-  EXPECT_TRUE(AnyRowSelected(window));
+  EXPECT_TRUE(window.AnyDeviceSelected());
 
   // A BitTorrent destination that cannot be replaced fails the first file; the second is not
   // tried and the staging file is gone.
-  Choose(window, "STALEBT");
+  window.ChooseDevice("STALEBT");
   window.Drive({"post-command 1025"});
   EXPECT_EQ(AnswerBox(window), kPlain + "Please check hard drives.\tnone");
   EXPECT_FALSE(std::filesystem::exists(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT/revivd"));
@@ -344,10 +325,10 @@ TEST(AddOns, BitTorrentPackageInstallsOnADeviceThatBecomesReady) {
                                   {"sharename", "HDD_1"}})}));
   UncShares shares(bed, 0, "10.77.1.10");
   Window window(bed);
-  Choose(window, "TORRENT");
+  window.ChooseDevice("TORRENT");
   window.Drive({"post-command 1025"});
   SitOutRestart(window);
-  EXPECT_FALSE(AnyRowSelected(window));
+  EXPECT_FALSE(window.AnyDeviceSelected());
   const std::string folder = bed.DeviceShares(0) + "/HDD_1/Nas_Prog/BT";
   static const std::map<int, std::string> payloads = PayloadBytes();
   EXPECT_TRUE(lanbed::ReadFile(folder + "/bt") == payloads.at(215));
@@ -365,16 +346,16 @@ TEST(AddOns, BitTorrentPreCheck) {
   Window window(bed, WindowSetup{.environment = kFast});
   window.Drive({"post-command 1025"});
   EXPECT_EQ(AnswerBox(window), "Error\tPlease select a device.\tstop");
-  Choose(window, "NOBT");
+  window.ChooseDevice("NOBT");
   window.Drive({"post-command 1025"});
   EXPECT_EQ(AnswerBox(window), kPlain + "BitTorrent does not supported on this device now.\tnone");
-  Choose(window, "UNFORMATTED");
+  window.ChooseDevice("UNFORMATTED");
   window.Drive({"post-command 1025"});
   EXPECT_EQ(AnswerBox(window),
             kPlain +
                 "No hard drives were detected.\\nPlease verify that the hard drives are properly "
                 "connected before continuing.\tnone");
-  EXPECT_TRUE(AnyRowSelected(window));
+  EXPECT_TRUE(window.AnyDeviceSelected());
   EXPECT_TRUE(SetsOf(bed, 0).empty());
 }
 

@@ -105,17 +105,6 @@ std::vector<std::vector<std::string>> Cells(const std::vector<ListRow>& rows) {
   return cells;
 }
 
-void ChooseDevice(Window& window, const std::string& name) {
-  const auto rows = window.List(IDC_DEVICE_LIST);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].cells.at(0) == name) {
-      window.Drive({"click-row 1000 " + std::to_string(i)});
-      return;
-    }
-  }
-  ADD_FAILURE() << "no device row " << name;
-}
-
 void ChooseLetter(Window& window, const std::string& row_text) {
   const auto [items, selected] = window.Combo(IDC_DRIVE_LETTERS);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -143,7 +132,7 @@ std::vector<std::string> LetterRows(const std::map<char, std::string>& connected
 TEST(DriveMapping, OnNt4TheLoginDialogComesFirstAndSixAttemptsFollow) {
   lanbed::LanBed bed(MappingBed("gui-map-nt"));
   Window window(bed, MappingSetup("nt40", {{"add", Refusals(11)}}));
-  ChooseDevice(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   EXPECT_EQ(Cells(window.List(IDC_VOLUME_LIST)), (Volumes{{"HDD_1", ""}, {"HDD_2", "V:"}}));
 
   // No volume row: nothing is tried.
@@ -186,7 +175,7 @@ TEST(DriveMapping, OnNt4TheLoginDialogComesFirstAndSixAttemptsFollow) {
   EXPECT_EQ(letters.second, 1);
 
   // A device name that would name another server's share: refused before anything is done.
-  ChooseDevice(window, "OTHER\\C$");
+  window.ChooseDevice("OTHER\\C$");
   window.Drive({"click-row 1001 0"});
   EXPECT_EQ(ClickToBox(window, IDC_CONNECT), kFailed);
   EXPECT_TRUE(window.ConnectionCalls().empty());
@@ -203,7 +192,7 @@ TEST(DriveMapping, OnXpTheCurrentUserUnderTheDomainComesFirstThenTheLoginDialog)
   lanbed::LanBed bed(MappingBed("gui-map-xp"));
   Window window(bed, MappingSetup("winxp", {{"add", {kRefused, kRefused, kRefused, 0, kRefused}},
                                             {"user", "alice"}}));
-  ChooseDevice(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   window.Drive({"click-row 1001 0"});
 
   // Refused twice: the current user under the domain, then the dialog's user under it.
@@ -232,7 +221,7 @@ TEST(DriveMapping, OnXpTheCurrentUserUnderTheDomainComesFirstThenTheLoginDialog)
 
   // A device that does not answer the domain query has none, whatever the last one said. Its
   // volume takes W: over from another server.
-  ChooseDevice(window, "VELTROW-B");
+  window.ChooseDevice("VELTROW-B");
   ChooseLetter(window, R"(W: \\OTHER\music)");
   window.Drive({"click-row 1001 0"});
   window.Drive({"post-click 1003", "modal 10", "type 1016 carol", "type 1017 secret", "press 1"});
@@ -250,7 +239,7 @@ TEST(DriveMapping, OnXpTheCurrentUserUnderTheDomainComesFirstThenTheLoginDialog)
 TEST(DriveMapping, OnVistaTheSystemMayAskAndDisconnectTakesALocationOrALetter) {
   lanbed::LanBed bed(MappingBed("gui-map-vista"));
   Window window(bed, MappingSetup("vista", {{"add", Refusals(3)}, {"user", "alice"}}));
-  ChooseDevice(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   window.Drive({"click-row 1001 0"});
 
   // No Login dialog: the first box is the failure.
@@ -281,7 +270,7 @@ TEST(DriveMapping, OnVistaTheSystemMayAskAndDisconnectTakesALocationOrALetter) {
   EXPECT_EQ(window.ConnectionCalls(), (std::vector<json>{Cancel("", kNotConnected)}));
 
   // With no volume row selected, the drive letter's row: any network drive, or a free letter.
-  ChooseDevice(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   ChooseLetter(window, R"(V: \\veltrow-a\HDD_2)");
   EXPECT_EQ(ClickToBox(window, IDC_DISCONNECT), kUnmapped);
   ChooseLetter(window, "Y:");
@@ -299,7 +288,7 @@ TEST(DriveMapping, On98TheLoginDialogOffersOnlyTheLoggedOnUser) {
   setup.drives = json::object();
   for (char letter = 'C'; letter <= 'Y'; ++letter) setup.drives[{letter, ':'}] = {{"type", 3}};
   Window window(bed, setup);
-  ChooseDevice(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   window.Drive({"click-row 1001 0"});
 
   const passwd* account = getpwuid(getuid());
@@ -323,7 +312,7 @@ TEST(DriveMapping, On98TheLoginDialogOffersOnlyTheLoggedOnUser) {
             std::make_pair(std::vector<std::string>{"Z: " + kShareA1}, -1));
   window.Drive({"click-row 1001 0"});
   ExpectNothingDone(window, IDC_CONNECT);
-  ChooseDevice(window, "VELTROW-A");  // its volume rows again, none selected
+  window.ChooseDevice("VELTROW-A");  // its volume rows again, none selected
   ExpectNothingDone(window, IDC_DISCONNECT);
 }
 

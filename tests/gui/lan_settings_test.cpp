@@ -39,19 +39,6 @@ std::string Focus(Window& window) {
   return Window::Trimmed(window.Drive({"focus"}));
 }
 
-int RowOf(Window& window, const std::string& name) {
-  const auto rows = window.List(IDC_DEVICE_LIST);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].cells.at(0) == name) return static_cast<int>(i);
-  }
-  ADD_FAILURE() << "no row " << name;
-  return 0;
-}
-
-void Choose(Window& window, const std::string& name) {
-  window.Drive({"click-row 1000 " + std::to_string(RowOf(window, name))});
-}
-
 // The device list as name and IP.
 std::vector<std::pair<std::string, std::string>> Devices(Window& window) {
   std::vector<std::pair<std::string, std::string>> devices;
@@ -68,7 +55,7 @@ TEST(LanSettings, ApplyChecksTheControlsBeforeAnythingIsSent) {
   lanbed::LanBed bed(Bed("gui-lan-checks", 1, {PcInterface(0)}, {Device(0, 10, "VELTROW-A")}));
   Window window(bed);
   EXPECT_EQ(ApplyAndAnswer(window), kError + "Please select a device in the above section.\tstop");
-  Choose(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
 
   struct CheckCase {
     const char* ip;
@@ -137,7 +124,7 @@ TEST(LanSettings, ChangesAreFoundAgainAtTheDevicesNewAddresses) {
   Window window(bed);
 
   // Static, with a blank gateway: sent as the empty text, no message, the list re-discovered.
-  Choose(window, "VELTROW-A");
+  window.ChooseDevice("VELTROW-A");
   TypeAddresses(window, "10.77.1.50", "255.255.255.0", "");
   window.Drive({"click 1007"});
   const json sets = bed.DeviceSets(0);
@@ -154,7 +141,7 @@ TEST(LanSettings, ChangesAreFoundAgainAtTheDevicesNewAddresses) {
   EXPECT_EQ(ApplyAndAnswer(window), kWarning + "Please input IP address!\texclamation");
 
   // A device with DHCP on: "Enable" chosen by the click, so no address is checked.
-  Choose(window, "VELTROW-B");
+  window.ChooseDevice("VELTROW-B");
   EXPECT_EQ(window.Combo(IDC_RECEIVE_DHCP).second, 1);
   EXPECT_EQ(ApplyAndAnswer(window), "Confirm\tDHCP client enabled.\tinformation");
   for (int id : kAddressControls) {
@@ -169,7 +156,7 @@ TEST(LanSettings, ChangesAreFoundAgainAtTheDevicesNewAddresses) {
   EXPECT_EQ(ApplyAndAnswer(window), kError + "Please select a device in the above section.\tstop");
 
   // A DHCP change the device does not confirm.
-  Choose(window, "VELTROW-E");
+  window.ChooseDevice("VELTROW-E");
   window.Drive({"select-combo 1015 1"});
   EXPECT_EQ(ApplyAndAnswer(window), kError + "Set to dhcp client fail.\tstop");
   EXPECT_EQ(window.Address(IDC_IP_ADDRESS), "10.77.1.12");  // the panel keeps what it showed
@@ -197,7 +184,7 @@ TEST(LanSettings, AChangedAdministratorPasswordIsAskedForOnce) {
   Window window(bed);
 
   // Refused twice, with a wrong password and with Cancel.
-  Choose(window, "VELTROW-C");
+  window.ChooseDevice("VELTROW-C");
   TypeAddresses(window, "10.77.1.70", "255.255.255.0", "10.77.1.1");
   window.Drive({"post-click 1007"});
   ExpectAdministratorLogin(window);
@@ -221,7 +208,7 @@ TEST(LanSettings, AChangedAdministratorPasswordIsAskedForOnce) {
                                  {"VELTROW-C", "10.77.1.70"}, {"VELTROW-D", "10.77.1.13"}}));
 
   // A device that does not answer the login at all.
-  Choose(window, "VELTROW-D");
+  window.ChooseDevice("VELTROW-D");
   TypeAddresses(window, "10.77.1.71", "255.255.255.0", "");
   window.Drive({"post-click 1007"});
   ExpectAdministratorLogin(window);
@@ -242,7 +229,7 @@ TEST(LanSettings, AChangedAdministratorPasswordIsAskedForOnce) {
   EXPECT_NE(setting.find("REG_BINARY"), std::string::npos) << setting;
   for (const char* clear : {"s3cret", "733363726574", "7300330063007200650074"})
     EXPECT_EQ(setting.find(clear), std::string::npos) << setting;
-  Choose(window, "VELTROW-C");
+  window.ChooseDevice("VELTROW-C");
   TypeAddresses(window, "10.77.1.72", "255.255.255.0", "");
   window.Drive({"click 1007"});
   EXPECT_EQ(Devices(window), (std::vector<std::pair<std::string, std::string>>{

@@ -72,6 +72,23 @@ class Window {
     }
     return rows;
   }
+  // A click on the device list's row of the device named `name`.
+  void ChooseDevice(const std::string& name) {
+    const auto rows = List(1000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].cells.at(0) == name) {
+        Drive({"click-row 1000 " + std::to_string(i)});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no device row " << name;
+  }
+  bool AnyDeviceSelected() {
+    for (const ListRow& row : List(1000))
+      if (row.selected) return true;
+    return false;
+  }
+
   std::string Address(int id) { return Trimmed(Drive({"ipaddr " + std::to_string(id)})); }
   bool Enabled(int id) { return Trimmed(Drive({"enabled " + std::to_string(id)})) == "enabled"; }
   bool Visible(int id) { return Trimmed(Drive({"visible " + std::to_string(id)})) == "visible"; }

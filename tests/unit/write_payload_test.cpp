@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "install/write_payload.h"
+#include "tests/unit/windows_files.h"
 
 namespace quenby {
 namespace {
@@ -22,17 +23,6 @@ constexpr int kProgramId = 9;   // BT: more than the full share holds
 constexpr int kMissingId = 8;
 const std::string kUnreachableShare = "\\\\10.99.0.2\\HDD_1";
 const std::string kStagingFolder = "C:\\bt\\";
-
-std::string WindowsPath(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(WindowsPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(WindowsPath(path), std::ios::binary | std::ios::trunc);
