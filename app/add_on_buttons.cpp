@@ -18,13 +18,6 @@ namespace {
 constexpr int kStatusAttempts = 15;
 constexpr int kSupportAttempts = 15;
 
-// After a completed flow: the drive letters and the device list as they are now.
-void RefreshAfterFlow(CFinderDlg& dialog) {
-  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
-  dialog.FillDriveLetters();
-  dialog.OnRefresh();
-}
-
 }  // namespace
 
 void CFinderDlg::OnLanguage() {
@@ -35,10 +28,7 @@ void CFinderDlg::OnLanguage() {
   }
   language.DoModal();
   g_bBitTorrentMode = 0;
-  if (g_bFlowAbandoned == 0) {
-    RefreshAfterFlow(*this);
-    m_bDeviceChosen = 0;
-  }
+  if (g_bFlowAbandoned == 0) RebuildAfterDeviceChange();
 }
 
 void CFinderDlg::OnBitTorrent() {
@@ -58,8 +48,7 @@ void CFinderDlg::OnBitTorrent() {
   if (g_bFlowAbandoned == 0) {
     g_bBitTorrentMode = 0;
     g_bBitTorrentDone = 0;
-    RefreshAfterFlow(*this);
-    m_bDeviceChosen = 0;
+    RebuildAfterDeviceChange();
     RemoveDirectoryA(kStagingFolder);  // only an empty folder goes
   }
 }

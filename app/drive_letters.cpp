@@ -11,4 +11,11 @@ void CFinderDlg::FillDriveLetters() {
   m_driveLetters.Select(letters.selected);
 }
 
+void CFinderDlg::RebuildAfterDeviceChange() {
+  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
+  FillDriveLetters();
+  OnRefresh();
+  m_bDeviceChosen = 0;
+}
+
 }  // namespace quenby

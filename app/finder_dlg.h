@@ -20,6 +20,9 @@ class CFinderDlg : public ui::Dialog {
   void OnRefresh();
   // Refills the drop-down list of drive letters from the drive table.
   void FillDriveLetters();
+  // After a device has changed or gone: the drive letters scanned and listed again, the devices
+  // discovered again, none chosen.
+  void RebuildAfterDeviceChange();
 
   // The value `valueName` (empty: the default value) of `subkey` under `root`.
   static std::string ReadRegistryString(HKEY root, const char* subkey, const char* valueName);

@@ -66,10 +66,7 @@ void CFinderDlg::OnConfiguration() {
 int CFinderDlg::WaitDeviceReachable() {
   if (AwaitReachVerdict(g_nReachResult, [] { Sleep(kWaitStepMs); })) return 1;
   ui::ShowMessage(hwnd(), "Device is no longer available.", ui::BoxKind::Warning);
-  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
-  FillDriveLetters();
-  OnRefresh();
-  m_bDeviceChosen = 0;
+  RebuildAfterDeviceChange();
   return 0;
 }
 
