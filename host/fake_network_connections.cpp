@@ -1,9 +1,9 @@
 #include "host/fake_network_connections.h"
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "host/text_file.h"
 
 namespace quenby {
 namespace {
@@ -123,14 +123,12 @@ std::optional<ConnectionScript> ParseConnectionScript(std::string_view json_text
 }
 
 std::optional<ConnectionScript> LoadConnectionScript(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file) {
+  const std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     error = "cannot read connection script " + path;
     return std::nullopt;
   }
-  auto script = ParseConnectionScript(text.str(), error);
+  auto script = ParseConnectionScript(*text, error);
   if (!script) error = path + ": " + error;
   return script;
 }

@@ -1,9 +1,9 @@
 #include "host/fake_network_drives.h"
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "host/text_file.h"
 
 namespace quenby {
 namespace {
@@ -113,14 +113,12 @@ std::optional<FakeNetworkDrives> ParseFakeNetworkDrives(std::string_view json_te
 
 std::optional<FakeNetworkDrives> LoadFakeNetworkDrives(const std::string& path,
                                                        std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file) {
+  const std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
     error = "cannot read drive table " + path;
     return std::nullopt;
   }
-  auto drives = ParseFakeNetworkDrives(text.str(), error);
+  auto drives = ParseFakeNetworkDrives(*text, error);
   if (!drives) error = path + ": " + error;
   return drives;
 }

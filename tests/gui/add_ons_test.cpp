@@ -25,11 +25,6 @@ using std::chrono::steady_clock;
 const std::string kPlain = "quenby_fake_drives\t";
 const std::vector<std::string> kFast = {"QUENBY_FAST_ADD_ONS=1"};
 
-// OK on the message box that is open now; it as "caption<TAB>text<TAB>icon".
-std::string AnswerBox(Window& window) {
-  return Lines(window.Drive({"modal 120 1", "msgbox", "press 1", "back"})).at(1);
-}
-
 // The Sets the device took, as "field=value".
 std::vector<std::string> SetsOf(const lanbed::LanBed& bed, std::size_t device) {
   std::vector<std::string> sets;
@@ -101,7 +96,7 @@ TEST(AddOns, LanguageDialogClosesOnADiskItCannotUse) {
                           Device(0, 12, "OLDFIRM", Disk("7"))}));
   Window window(bed, WindowSetup{.environment = kFast});
   window.Drive({"post-command 1022"});
-  EXPECT_EQ(AnswerBox(window), "Error\tPlease select a device.\tstop");
+  EXPECT_EQ(window.AnswerMessageBox(120), "Error\tPlease select a device.\tstop");
 
   const std::pair<const char*, std::string> cases[] = {
       {"NODISK",
@@ -114,7 +109,7 @@ TEST(AddOns, LanguageDialogClosesOnADiskItCannotUse) {
     SCOPED_TRACE(device);
     window.ChooseDevice(device);
     window.Drive({"post-command 1022"});
-    EXPECT_EQ(AnswerBox(window), kPlain + text + "\tnone");
+    EXPECT_EQ(window.AnswerMessageBox(120), kPlain + text + "\tnone");
     // Nothing installed, nothing refreshed: the device is still chosen.
     EXPECT_TRUE(window.AnyDeviceSelected());
     EXPECT_EQ(window.Address(IDC_IP_ADDRESS).substr(0, 8), "10.77.1.");
@@ -214,7 +209,7 @@ TEST(AddOns, AnUnformattedDiskOpensTheDevicesWebPage) {
   for (const char* button : {"1022", "1025"}) {
     SCOPED_TRACE(button);
     window.Drive({std::string("post-command ") + button});
-    EXPECT_EQ(AnswerBox(window), kPlain + "Please format hard drive.\tnone");
+    EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please format hard drive.\tnone");
     EXPECT_TRUE(window.AnyDeviceSelected());
   }
   EXPECT_EQ(folder.WaitLaunches(2), (std::vector<std::string>{page, page}));
@@ -291,7 +286,7 @@ TEST(AddOns, AFailedFileStopsTheInstallation) {
   Window window(bed, WindowSetup{.environment = kFast});
 
   EXPECT_EQ(InstallLanguage(window, "CYRILLIC"), "items 9 selected 7");
-  EXPECT_EQ(AnswerBox(window), kPlain + "Please check hard drives.\tnone");
+  EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please check hard drives.\tnone");
   const std::string folder = bed.DeviceShares(0) + "/HDD_1/.systemfile/.codepages";
   ExpectFiles(folder, PayloadCatalogue()[7].Files(VolumeLayout::Hdd1).first(2));
   EXPECT_EQ(FilesIn(folder), 2u);
@@ -305,7 +300,7 @@ TEST(AddOns, AFailedFileStopsTheInstallation) {
   // tried and the staging file is gone.
   window.ChooseDevice("STALEBT");
   window.Drive({"post-command 1025"});
-  EXPECT_EQ(AnswerBox(window), kPlain + "Please check hard drives.\tnone");
+  EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please check hard drives.\tnone");
   EXPECT_FALSE(std::filesystem::exists(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT/revivd"));
   EXPECT_EQ(SetsOf(bed, 1), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
   const std::string staging = lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt";
@@ -345,13 +340,14 @@ TEST(AddOns, BitTorrentPreCheck) {
                           Device(0, 11, "UNFORMATTED", {{"ideok", "1"}, {"bt_firmware", "1"}})}));
   Window window(bed, WindowSetup{.environment = kFast});
   window.Drive({"post-command 1025"});
-  EXPECT_EQ(AnswerBox(window), "Error\tPlease select a device.\tstop");
+  EXPECT_EQ(window.AnswerMessageBox(120), "Error\tPlease select a device.\tstop");
   window.ChooseDevice("NOBT");
   window.Drive({"post-command 1025"});
-  EXPECT_EQ(AnswerBox(window), kPlain + "BitTorrent does not supported on this device now.\tnone");
+  EXPECT_EQ(window.AnswerMessageBox(120),
+            kPlain + "BitTorrent does not supported on this device now.\tnone");
   window.ChooseDevice("UNFORMATTED");
   window.Drive({"post-command 1025"});
-  EXPECT_EQ(AnswerBox(window),
+  EXPECT_EQ(window.AnswerMessageBox(120),
             kPlain +
                 "No hard drives were detected.\\nPlease verify that the hard drives are properly "
                 "connected before continuing.\tnone");

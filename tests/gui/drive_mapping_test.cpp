@@ -80,8 +80,7 @@ const Box kNotRemoved{"Error",
 
 // The modal window in front of the main one, as caption, text and icon, closed with OK.
 Box CloseBox(Window& window) {
-  const auto lines = Lines(window.Drive({"modal 10", "msgbox", "press 1"}));
-  return lines.size() == 3 ? Fields(lines[1]) : Box{};
+  return Fields(window.AnswerMessageBox(10));
 }
 
 // Clicks Connect (1003) or Disconnect (1004) and closes the message box it shows.

@@ -25,14 +25,8 @@ void TypeAddresses(Window& window, const std::string& ip, const std::string& net
 
 // Presses Apply and OK on the message box it shows; the box as "caption<TAB>text<TAB>icon".
 std::string ApplyAndAnswer(Window& window) {
-  const auto lines =
-      Lines(window.Drive({"post-click 1007", "modal 30", "msgbox", "press 1", "back"}));
-  return lines.at(2);
-}
-
-// OK on the message box now open; the box as ApplyAndAnswer gives it.
-std::string AnswerBox(Window& window) {
-  return Lines(window.Drive({"modal 30", "msgbox", "press 1", "back"})).at(1);
+  window.Drive({"post-click 1007"});
+  return window.AnswerMessageBox();
 }
 
 std::string Focus(Window& window) {
@@ -189,11 +183,11 @@ TEST(LanSettings, AChangedAdministratorPasswordIsAskedForOnce) {
   window.Drive({"post-click 1007"});
   ExpectAdministratorLogin(window);
   window.Drive({"modal 30", "type 1017 wrong", "press 1", "back"});
-  EXPECT_EQ(AnswerBox(window), kError + "Wrong administrator password input!\tstop");
+  EXPECT_EQ(window.AnswerMessageBox(), kError + "Wrong administrator password input!\tstop");
   window.Drive({"post-click 1007"});
   ExpectAdministratorLogin(window);
   window.Drive({"modal 30", "type 1017 s3cret", "press 2", "back"});
-  EXPECT_EQ(AnswerBox(window), kError + "Wrong administrator password input!\tstop");
+  EXPECT_EQ(window.AnswerMessageBox(), kError + "Wrong administrator password input!\tstop");
   EXPECT_EQ(window.Address(IDC_IP_ADDRESS), "10.77.1.70");  // the panel keeps what it showed
   EXPECT_EQ(bed.DeviceSets(0).size(), 0u);
 
@@ -213,7 +207,7 @@ TEST(LanSettings, AChangedAdministratorPasswordIsAskedForOnce) {
   window.Drive({"post-click 1007"});
   ExpectAdministratorLogin(window);
   window.Drive({"modal 30", "press 1", "back"});
-  EXPECT_EQ(AnswerBox(window), kError + "Wrong administrator password input!\tstop");
+  EXPECT_EQ(window.AnswerMessageBox(), kError + "Wrong administrator password input!\tstop");
 
   // With the first-try password set to the device's, the change goes through without a question.
   // The setting is kept encrypted: the password is nowhere in the registry's text.

@@ -59,9 +59,8 @@ const std::string kUrl = "http://10.77.1.10";
 const std::string kExplorerLaunch = "explorer.exe\texplorer " + kUrl;
 
 std::string Box(Window& window) {
-  const auto lines =
-      Lines(window.Drive({"post-click 1008", "modal 10", "msgbox", "press 1", "back"}));
-  return lines.size() >= 3 ? lines[2] : "(no message box)";
+  window.Drive({"post-click 1008"});
+  return window.AnswerMessageBox(10);
 }
 
 TEST(WebConfiguration, OpensTheChosenDevicesPageInTheDefaultBrowserOrExplorer) {

@@ -89,6 +89,14 @@ class Window {
     return false;
   }
 
+  // Waits up to `seconds` for a message box (a modal window with an OK button), reads it as
+  // "caption<TAB>text<TAB>icon" and presses OK; "(no message box)" when none came.
+  std::string AnswerMessageBox(int seconds = 30) {
+    const auto lines =
+        Lines(Drive({"modal " + std::to_string(seconds) + " 1", "msgbox", "press 1", "back"}));
+    return lines.size() >= 2 ? lines[1] : "(no message box)";
+  }
+
   std::string Address(int id) { return Trimmed(Drive({"ipaddr " + std::to_string(id)})); }
   bool Enabled(int id) { return Trimmed(Drive({"enabled " + std::to_string(id)})) == "enabled"; }
   bool Visible(int id) { return Trimmed(Drive({"visible " + std::to_string(id)})) == "visible"; }
