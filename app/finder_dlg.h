@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/address_rules.h"
+#include "protocol/address_rules.h"
 #include "app/login_dlg.h"
 #include "host/drive_table.h"
 #include "ui/controls.h"

@@ -1,10 +1,11 @@
 // The LAN group: the Receive DHCP choice and Apply, which checks the address controls, logs in to
 // the device as its administrator and sends the change.
-#include "app/address_rules.h"
+#include "app/device_addresses.h"
 #include "app/finder_dlg.h"
 #include "app/login_dlg.h"
 #include "app/process_state.h"
 #include "host/first_try_password.h"
+#include "protocol/address_rules.h"
 #include "ui/message_box.h"
 
 namespace quenby {
@@ -86,8 +87,8 @@ void CFinderDlg::OnApply() {
     return;
   }
   const Octets ip = m_ipAddress.GetOctets();
-  if (ip == Octets{127, 0, 0, 1}) {
-    ShowMessage(hwnd(), "IP address input error. Please try again.", BoxKind::Warning);
+  if (ip == kLoopbackAddress) {
+    ShowMessage(hwnd(), kLoopbackMessage, BoxKind::Warning);
     return;
   }
   if (!CheckAddressControl(AddressField::IpAddress, m_ipAddress)) return;

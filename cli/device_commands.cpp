@@ -1,14 +1,15 @@
 #include "cli/device_commands.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "cli/address_options.h"
+#include "cli/administrator_login.h"
 #include "cli/device_output.h"
-#include "cli/secret_input.h"
+#include "cli/run_end.h"
+#include "cli/run_network.h"
 #include "protocol/discovery.h"
-#include "protocol/dotted_quad.h"
 #include "protocol/operations.h"
 
 namespace quenby {
@@ -49,9 +50,12 @@ const DeviceCommands::Command kCommands[] = {
     {"bt-firmware", "query the add-on support", C::Query, QueryBtFirmware, "QueryBtFirmware",
      &R::bt_firmware, "bt_firmware"},
     {"domain", "query the domain", C::Query, QueryDomain, "QueryDomain", &R::domain, "domain"},
-    {"set-static", "give the device a static address", C::StaticAddress, SetStaticAddress,
-     "SetStaticAddress", nullptr, nullptr},
-    {"set-dhcp", "switch the device to DHCP", C::Dhcp, SetDhcp, "SetDhcp", nullptr, nullptr},
+    {"set-static",
+     "give the device a static address, after logging in as admin (password as for login); the "
+     "netmask and gateway not named stay the device's",
+     C::StaticAddress, SetStaticAddress, "SetStaticAddress", nullptr, nullptr},
+    {"set-dhcp", "switch the device to DHCP, after logging in as admin (password as for login)",
+     C::Dhcp, SetDhcp, "SetDhcp", nullptr, nullptr},
     {"set-workgroup", "set the workgroup", C::Set, SetWorkgroup, "SetWorkgroup", &R::workgroup,
      "workgroup"},
     {"set-codepage", "set the code page", C::Set, SetCodepage, "SetCodepage", &R::codepage,
@@ -70,45 +74,41 @@ struct UsageError {
   std::string message;
 };
 
-// The canonical "%d.%d.%d.%d" of an address typed in any of the classic forms.
-std::string CanonicalAddress(const std::string& text, const char* what) {
-  const auto bytes = DottedQuadBytes(text);
-  if (!bytes) throw UsageError{std::string(what) + " is not an IPv4 address: " + text};
-  return AddressText(*bytes);
-}
-
 void SetField(BoundedText& field, const std::string& text, const std::string& what) {
   if (!field.Set(text))
     throw UsageError{what + " holds at most " + std::to_string(field.max_length()) +
                      " characters and no zero byte"};
 }
 
-std::string PasswordFor(const std::string& user, const std::string& device) {
-  if (const char* from_environment = std::getenv("QUENBY_PASSWORD")) return from_environment;
-  return ReadSecretLine("Password for " + user + " on " + device + ": ");
+std::string Address(const CheckedAddress& checked) {
+  if (!checked.error.empty()) throw UsageError{checked.error};
+  return checked.text;
 }
 
-void PrintJson(const nlohmann::json& value) {
-  std::puts(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+std::string JsonLine(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-// Fills the context from the command line; nothing is sent yet.
-void Prepare(const Command& command, const DeviceCommands::Options& options,
-             RequestContext& context) {
+bool ChangesAddress(const Command& command) {
+  return command.kind == C::StaticAddress || command.kind == C::Dhcp;
+}
+
+// Checks the command line and fills the context from it; nothing is sent yet. The netmask and
+// gateway of set-static are only checked here: those left out come from discovery.
+void Prepare(const Command& command, const DeviceCommands::Options& options, bool netmask_given,
+             bool gateway_given, RequestContext& context) {
   switch (command.kind) {
     case C::Login:
       SetField(context.user, options.user, "the user name");
       SetField(context.password, PasswordFor(options.user, options.device), "the password");
       break;
-    case C::StaticAddress: {
-      SetField(context.ip, CanonicalAddress(options.ip, "--ip"), "--ip");
-      SetField(context.netmask, CanonicalAddress(options.netmask, "--netmask"), "--netmask");
-      // No gateway, or 0.0.0.0, goes out as an empty text, as the window sends it.
-      std::string gateway;
-      if (!options.gateway.empty()) gateway = CanonicalAddress(options.gateway, "--gateway");
-      SetField(context.gateway, gateway == "0.0.0.0" ? "" : gateway, "--gateway");
+    case C::StaticAddress:
+      SetField(context.ip, Address(CheckIpOption(options.ip)), "--ip");
+      if (netmask_given)
+        SetField(context.netmask, Address(CheckNetmaskOption(options.netmask)), "--netmask");
+      if (gateway_given)
+        SetField(context.gateway, Address(CheckGatewayOption(options.gateway)), "--gateway");
       break;
-    }
     case C::Set:
       SetField(context.*command.field, options.value, command.field_name);
       break;
@@ -117,64 +117,126 @@ void Prepare(const Command& command, const DeviceCommands::Options& options,
   }
 }
 
-// Prints the result; false when the device did not answer or refused.
-bool Report(const Command& command, ProtocolState& state, std::int32_t result, bool json,
-            const std::string& device) {
+// What a dry run of an address change would send.
+std::string DryRun(const Command& command, const RequestContext& context, bool json) {
+  const std::string device = context.selected_ip.str();
+  if (json) {
+    nlohmann::json out = {{"device", device}, {"dry_run", true}, {"operation", command.operation}};
+    if (command.kind == C::StaticAddress) {
+      out["ip"] = context.ip.str();
+      out["netmask"] = context.netmask.str();
+      out["gateway"] = context.gateway.str();
+    }
+    return JsonLine(out);
+  }
+  std::string text =
+      "would log in as admin and send " + std::string(command.operation) + " to " + device;
+  if (command.kind == C::StaticAddress)
+    text += ": ip " + context.ip.str() + ", netmask " + Printable(context.netmask.str()) +
+            ", gateway " + (context.gateway.empty() ? "none" : Printable(context.gateway.str()));
+  return text + " (dry run: nothing sent)\n";
+}
+
+struct Outcome {
+  int status = 0;
+  std::string out;       // on success
+  std::string warnings;  // on success, for standard error
+  std::string error;     // on failure
+};
+
+// The result of the operation that ran; `answer` is its trace line, when it wrote one.
+Outcome Report(const Command& command, const ProtocolState& state, std::int32_t result, bool json,
+               const std::string& device, const std::optional<std::string>& answer) {
   const RequestContext& context = state.context;
-  if (result == 0) return false;
+  Outcome outcome;
+  if (result == 0) {
+    outcome.status = 1;
+    if (command.kind == C::Login) {
+      outcome.error = device + " refused the login or did not answer";
+    } else if (command.kind == C::Query && answer) {
+      // The answer came but its field cannot hold it.
+      const std::size_t length = answer->size() - answer->find('=') - 2;
+      outcome.error = device + ": the " + command.operation + " answer of " +
+                      std::to_string(length) + " characters does not fit the " +
+                      std::to_string((context.*command.field).max_length()) + " of the field";
+    } else {
+      outcome.error = device + " did not answer " + command.operation;
+    }
+    return outcome;
+  }
   switch (command.kind) {
     case C::Login:
-      if (json)
-        PrintJson({{"device", device}, {"result", result}, {"accepted", true}});
-      else
-        std::printf("login accepted (result %d)\n", result);
+      outcome.out = json ? JsonLine({{"device", device}, {"result", result}, {"accepted", true}})
+                         : "login accepted (result " + std::to_string(result) + ")\n";
       break;
     case C::Volumes: {
       nlohmann::json names = nlohmann::json::array();
       for (const VolumeEntry& volume : state.volumes.entries()) {
         names.push_back(volume.name);
-        if (!json) std::printf("%s\n", Printable(volume.name).c_str());
+        outcome.out += Printable(volume.name) + "\n";
       }
-      if (json) PrintJson({{"device", device}, {"volumes", names}});
+      if (json) outcome.out = JsonLine({{"device", device}, {"volumes", names}});
+      for (const std::string& name : state.volumes.left_out())
+        outcome.warnings += "quenbyctl: " + device + ": left out a volume name of " +
+                            std::to_string(name.size()) + " characters, longer than the " +
+                            std::to_string(kVolumeNameMax) + " an entry holds: " + Printable(name) +
+                            "\n";
       break;
     }
     case C::Query:
       // The text form is the query's own trace line.
-      if (json)
-        PrintJson({{"device", device}, {command.field_name, (context.*command.field).str()}});
+      outcome.out =
+          json
+              ? JsonLine({{"device", device}, {command.field_name, (context.*command.field).str()}})
+              : Printable(answer.value_or("").substr(0, answer.value_or("\n").size() - 1)) + "\n";
       break;
     case C::StaticAddress:
     case C::Dhcp:
-      if (json)
-        PrintJson({{"device", context.selected_ip.str()}, {"previous", device}});
-      else
-        std::printf("%s now at %s\n", device.c_str(), context.selected_ip.str().c_str());
+      outcome.out = json ? JsonLine({{"device", context.selected_ip.str()}, {"previous", device}})
+                         : device + " now at " + context.selected_ip.str() + "\n";
       break;
     default:
-      if (json)
-        PrintJson({{"device", device}, {command.field_name, (context.*command.field).str()}});
-      else
-        std::printf("%s acknowledged by %s\n", command.operation, device.c_str());
+      outcome.out =
+          json
+              ? JsonLine({{"device", device}, {command.field_name, (context.*command.field).str()}})
+              : std::string(command.operation) + " acknowledged by " + device + "\n";
       break;
   }
-  return true;
+  return outcome;
 }
+
+struct NetworkStop {
+  NetSession& session;
+  ~NetworkStop() { StopNetwork(session); }
+};
 
 }  // namespace
 
-DeviceCommands::DeviceCommands(CLI::App& app) {
+DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
   for (const Command& command : kCommands) {
     CLI::App* sub = app.add_subcommand(command.name, command.help);
-    sub->add_option("--device", options_.device, "the device's address")->required();
-    sub->add_flag("--json", options_.json, "print a JSON object");
+    sub->add_option("--device", options_.device, "the device's address (a.b.c.d)")->required();
+    sub->add_option("--type", options_.type_filter,
+                    "device type of an extended discovery reply, 0 for any (3)")
+        ->check(CLI::Range(0, 255));
+    sub->add_option("--subtype", options_.subtype_filter,
+                    "device subtype of an extended discovery reply, 0 for any (3)")
+        ->check(CLI::Range(0, 255));
+    AddGlobalOptions(*sub, globals);
     switch (command.kind) {
       case C::Login:
         sub->add_option("--user", options_.user, "user name")->capture_default_str();
         break;
       case C::StaticAddress:
         sub->add_option("--ip", options_.ip, "the new address")->required();
-        sub->add_option("--netmask", options_.netmask, "the new netmask")->required();
-        sub->add_option("--gateway", options_.gateway, "the new gateway (none when left out)");
+        netmask_ = sub->add_option("--netmask", options_.netmask,
+                                   "the new netmask (left out: the device's own)");
+        gateway_ = sub->add_option("--gateway", options_.gateway,
+                                   "the new gateway, or none (left out: the device's own)");
+        sub->add_flag("--dry-run", options_.dry_run, "print what would be sent; send no Set");
+        break;
+      case C::Dhcp:
+        sub->add_flag("--dry-run", options_.dry_run, "print what would be sent; send no Set");
         break;
       case C::Set:
         sub->add_option("value", options_.value,
@@ -194,51 +256,74 @@ bool DeviceCommands::Parsed() const {
   return false;
 }
 
-int DeviceCommands::Run(const std::string& group) {
+int DeviceCommands::Run(const GlobalOptions& globals) {
   const Command* command = nullptr;
   for (const auto& [row, sub] : commands_)
     if (sub->parsed()) command = row;
   if (command == nullptr) return 2;
+  const bool json = globals.json;
 
   ProtocolState state;
   std::string device;
   try {
-    device = CanonicalAddress(options_.device, "--device");
-    Prepare(*command, options_, state.context);
+    device = Address(CheckDeviceOption(options_.device));
+    Prepare(*command, options_, netmask_->count() > 0, gateway_->count() > 0, state.context);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "quenbyctl: %s\n", error.message.c_str());
-    return 2;
+    return Fail(2, error.message, json, options_.device);
   }
-  if (!options_.json)
-    state.trace = [](std::string_view line) {
-      std::string text(line.substr(0, line.size() - 1));  // without its line feed
-      std::printf("%s\n", Printable(text).c_str());
-    };
 
-  if (!StartNetwork(state.session, PlatformSockets(), SystemClock(), group)) {
-    std::fprintf(stderr, "quenbyctl: the socket library could not start\n");
-    return 1;
+  if (!StartRunNetwork(state.session, globals.group))
+    return Fail(1, "the socket library could not start", json, device);
+  NetworkStop stop{state.session};
+  if (!DiscoverDevice(state.session, state.devices, options_.type_filter, options_.subtype_filter,
+                      device)) {
+    const std::string why = UnusableInterfaces(state.session);
+    return Fail(3,
+                "no device at " + device + " answered discovery" + (why.empty() ? "" : ": ") + why,
+                json, device);
   }
-  DiscoverDevices(state.session, state.devices, 3, 3);
-  int status = 0;
-  if (!state.devices.ContainsIp(device)) {
-    std::fprintf(stderr, "quenbyctl: no device at %s answered discovery\n", device.c_str());
-    status = 2;
-  } else {
-    state.context.selected_ip.Set(device);
-    const std::int32_t result = command->run(state);
-    if (!Report(*command, state, result, options_.json, device)) {
-      if (command->kind == C::Login)
-        std::fprintf(stderr, "quenbyctl: %s refused the login or did not answer\n", device.c_str());
-      else
-        std::fprintf(stderr, "quenbyctl: %s did not answer %s\n", device.c_str(),
-                     command->operation);
-      status = 1;
+  RequestContext& context = state.context;
+  context.selected_ip.Set(device);
+  if (command->kind == C::StaticAddress) {
+    // What the user did not name stays as the device has it.
+    const DeviceRecord& record = *state.devices.FindByIp(device);
+    if (netmask_->count() == 0 && !context.netmask.Set(record.netmask))
+      return Fail(1, device + " gave a netmask that does not fit its field", json, device);
+    if (gateway_->count() == 0 && !context.gateway.Set(record.gateway))
+      return Fail(1, device + " gave a gateway that does not fit its field", json, device);
+  }
+  if (ChangesAddress(*command)) {
+    if (options_.dry_run) {
+      const std::string out = DryRun(*command, context, json);
+      EndRun([&] { std::fputs(out.c_str(), stdout); });
+      return 0;
+    }
+    switch (LogInAsAdministrator(state)) {
+      case AdministratorLogin::Accepted:
+        break;
+      case AdministratorLogin::PasswordTooLong:
+        return Fail(2,
+                    "the password holds at most " + std::to_string(context.password.max_length()) +
+                        " characters",
+                    json, device);
+      case AdministratorLogin::Refused:
+        return Fail(1,
+                    "the device refused the administrator password (or did not answer the "
+                    "login); nothing was changed",
+                    json, device);
     }
   }
-  std::fflush(stdout);
-  StopNetwork(state.session);
-  return status;
+
+  std::optional<std::string> answer;
+  state.trace = [&](std::string_view line) { answer = std::string(line); };
+  const std::int32_t result = command->run(state);
+  const Outcome outcome = Report(*command, state, result, json, device, answer);
+  if (outcome.status != 0) return Fail(outcome.status, outcome.error, json, device);
+  EndRun([&] {
+    std::fputs(outcome.warnings.c_str(), stderr);
+    std::fputs(outcome.out.c_str(), stdout);
+  });
+  return 0;
 }
 
 }  // namespace quenby

@@ -6,33 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "cli/global_options.h"
+
 namespace quenby {
 
 class DeviceCommands {
  public:
-  // Adds one subcommand per device operation to `app`.
-  explicit DeviceCommands(CLI::App& app);
+  // Adds one subcommand per device operation to `app`, each with the global options.
+  DeviceCommands(CLI::App& app, GlobalOptions& globals);
 
   // True when the command line named one of them.
   bool Parsed() const;
   // Runs the parsed one: 0 done, 1 the device did not answer or refused, 2 the command line
-  // asks for something that cannot be sent or names no device that answered discovery.
-  int Run(const std::string& group);
+  // asks for something that cannot be sent, 3 no device at that address answered discovery.
+  int Run(const GlobalOptions& globals);
 
   struct Command;  // one row of the table of subcommands
   struct Options {
     std::string device;
-    bool json = false;
     std::string user = "admin";
     std::string value;
     std::string ip;
-    std::string netmask;
-    std::string gateway;
+    std::string netmask;  // when given
+    std::string gateway;  // when given
+    int type_filter = 3;
+    int subtype_filter = 3;
+    bool dry_run = false;
   };
 
  private:
   std::vector<std::pair<const Command*, CLI::App*>> commands_;
   Options options_;
+  CLI::Option* netmask_ = nullptr;
+  CLI::Option* gateway_ = nullptr;
 };
 
 }  // namespace quenby

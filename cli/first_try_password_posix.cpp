@@ -11,4 +11,8 @@ int RunFirstTryPassword(bool) {
   return 2;
 }
 
+std::optional<std::string> StoredFirstTryPassword() {
+  return std::nullopt;
+}
+
 }  // namespace quenby

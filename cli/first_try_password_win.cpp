@@ -32,4 +32,8 @@ int RunFirstTryPassword(bool clear) {
   return 0;
 }
 
+std::optional<std::string> StoredFirstTryPassword() {
+  return LoadFirstTryPassword();
+}
+
 }  // namespace quenby

@@ -1,53 +1,95 @@
 // quenbyctl: the device protocol from the command line.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "cli/deadline.h"
 #include "cli/device_commands.h"
 #include "cli/device_output.h"
 #include "cli/first_try_password_command.h"
+#include "cli/global_options.h"
+#include "cli/run_end.h"
+#include "cli/run_network.h"
+#include "cli/secret_input.h"
 #include "protocol/discovery.h"
 
 namespace {
 
+using namespace quenby;
+
+// As the window's version resource.
+constexpr const char* kVersion = "4.5.0.0";
+
 struct DiscoverOptions {
-  bool json = false;
   int type_filter = 3;
   int subtype_filter = 3;
+  bool fast = false;
 };
 
-int RunDiscover(const DiscoverOptions& options, const std::string& group) {
-  using namespace quenby;
+int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
   NetSession session;
-  if (!StartNetwork(session, PlatformSockets(), SystemClock(), group)) {
-    std::fprintf(stderr, "quenbyctl: the socket library could not start\n");
-    return 1;
-  }
+  if (!StartRunNetwork(session, globals.group))
+    return Fail(1, "the socket library could not start", globals.json);
+  const std::string unusable = UnusableInterfaces(session);
   DeviceTable devices;
-  DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
+  if (options.fast)
+    DiscoverDevicesAtOnce(session, devices, options.type_filter, options.subtype_filter);
+  else
+    DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
   const std::string out =
-      options.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
-  std::fputs(out.c_str(), stdout);
+      globals.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
+  EndRun([&] {
+    if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
+    std::fputs(out.c_str(), stdout);
+  });
   StopNetwork(session);
   return 0;
+}
+
+std::string TimeoutText(double seconds) {
+  std::ostringstream text;
+  text << "no result within the timeout of " << seconds << " s";
+  return text.str();
+}
+
+// The --device the command line names, for the JSON of an error that ends the run early.
+std::string DeviceArgument(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--device") return argv[i + 1];
+  return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Finds and manages the storage devices on the local network."};
-  app.require_subcommand(1);
-  std::string group(quenby::kGroupAddress);
-  app.add_option("--group", group, "multicast group of the device protocol")->check(CLI::ValidIPV4);
+  CLI::App app{"Finds and manages the storage devices on the local network.", "quenbyctl"};
+  app.set_version_flag("--version", std::string("quenbyctl ") + kVersion,
+                       "print the version and end");
+  app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
+  app.require_subcommand(0, 1);
+  app.footer(
+      "Exit status: 0 done; 1 the device did not answer or refused, or the timeout passed; 2 a "
+      "usage error or a value too long for the device's field; 3 no device at that address "
+      "answered discovery.\nPasswords come from QUENBY_PASSWORD or one line of standard input, "
+      "never from the command line.");
+  GlobalOptions globals;
+  AddGlobalOptions(app, globals);
 
   DiscoverOptions discover;
   CLI::App* discover_command =
       app.add_subcommand("discover", "list the devices that answer on every local interface");
-  discover_command->add_flag("--json", discover.json, "print a JSON array");
-  discover_command->add_option("--type", discover.type_filter, "device type, 0 for any")
+  discover_command->add_option("--type", discover.type_filter, "device type, 0 for any (3)")
       ->check(CLI::Range(0, 255));
-  discover_command->add_option("--subtype", discover.subtype_filter, "device subtype, 0 for any")
+  discover_command
+      ->add_option("--subtype", discover.subtype_filter, "device subtype, 0 for any (3)")
       ->check(CLI::Range(0, 255));
+  discover_command->add_flag(
+      "--fast", discover.fast,
+      "every interface at once, ending after 150 ms in which no new device answered");
+  AddGlobalOptions(*discover_command, globals);
 
   bool clear_first_try = false;
   CLI::App* first_try_command = app.add_subcommand(
@@ -55,18 +97,32 @@ int main(int argc, char** argv) {
       "set the password the window tries first for a device's administrator (Windows only; "
       "from QUENBY_PASSWORD or standard input)");
   first_try_command->add_flag("--clear", clear_first_try, "back to the empty password");
+  AddGlobalOptions(*first_try_command, globals);
 
-  quenby::DeviceCommands device_commands(app);
+  DeviceCommands device_commands(app, globals);
 
+  const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
+                            return std::string(a) == "--json";
+                          }) != argv + argc;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);  // --help
-    std::fprintf(stderr, "quenbyctl: %s\n", error.what());
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    return Fail(2, error.what(), json_asked, DeviceArgument(argc, argv));
+  }
+  if (app.get_subcommands().empty()) {
+    std::fprintf(stderr, "quenbyctl: a subcommand is required\n%s", app.help().c_str());
     return 2;
   }
-  if (discover_command->parsed()) return RunDiscover(discover, group);
-  if (first_try_command->parsed()) return quenby::RunFirstTryPassword(clear_first_try);
-  if (device_commands.Parsed()) return device_commands.Run(group);
+
+  const std::string device = DeviceArgument(argc, argv);
+  Deadline deadline(globals.timeout, [&] {
+    RestoreTerminal();
+    if (EndRun([&] { PrintFailure(TimeoutText(globals.timeout), globals.json, device); }))
+      std::_Exit(1);
+  });
+  if (discover_command->parsed()) return RunDiscover(discover, globals);
+  if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try);
+  if (device_commands.Parsed()) return device_commands.Run(globals);
   return 2;
 }

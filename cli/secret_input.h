@@ -11,6 +11,10 @@ namespace quenby {
 // text at the end of input.
 std::string ReadSecretLine(std::string_view prompt);
 
+// Puts the terminal's echo back when a ReadSecretLine is under way: for a run that ends in the
+// middle of one (the deadline). Callable from any thread.
+void RestoreTerminal();
+
 // One line from standard input without its line end ("\n" or "\r\n").
 std::string ReadInputLine();
 

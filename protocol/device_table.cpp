@@ -31,7 +31,9 @@ void VolumeList::Fill(std::string_view text) {
   while (start < text.size()) {
     const std::size_t end = std::min(text.find(':', start), text.size());
     const std::string_view piece = text.substr(start, end - start);
-    if (!piece.empty() && !Contains(piece)) Append(piece);
+    if (!piece.empty() && !Contains(piece) && !Append(piece) &&
+        std::find(left_out_.begin(), left_out_.end(), piece) == left_out_.end())
+      left_out_.emplace_back(piece);
     start = end + 1;
   }
 }

@@ -44,20 +44,27 @@ struct VolumeEntry {
 
 class VolumeList {
  public:
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    left_out_.clear();
+  }
   bool Contains(std::string_view name) const;
   // Adds `name` at the tail; a name wider than an entry holds is refused, since a cut name
   // would name a share that does not exist.
   bool Append(std::string_view name);
   // Fills the list from a colon-separated volumes answer: runs of colons are one separator, no
-  // empty names, the first of duplicate names kept.
+  // empty names, the first of duplicate names kept. A name too wide for an entry is left out
+  // and remembered in left_out(), once.
   void Fill(std::string_view text);
 
   int count() const { return static_cast<int>(entries_.size()); }
   const std::vector<VolumeEntry>& entries() const { return entries_; }
+  // The names that Fill could not take since the last Clear, in the order they came.
+  const std::vector<std::string>& left_out() const { return left_out_; }
 
  private:
   std::vector<VolumeEntry> entries_;
+  std::vector<std::string> left_out_;
 };
 
 }  // namespace quenby

@@ -14,6 +14,8 @@ packages=(
   wine wine32:i386 iproute2 util-linux procps
   # the window program under Wine: a screen without a display, screenshots
   xvfb imagemagick
+  # quenbyctl's manual page, made from its help
+  help2man
 )
 
 missing=()

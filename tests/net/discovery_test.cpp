@@ -21,6 +21,13 @@ int DiscoverRequestsIn(const std::string& log) {
   return count;
 }
 
+// discover --fast lists the rows that discover listed (`devices`), in the same order.
+void ExpectFastListsTheSame(const lanbed::LanBed& bed, const json& devices,
+                            std::vector<std::string> arguments = {"discover"}) {
+  arguments.push_back("--fast");
+  EXPECT_EQ(DiscoverJson(bed, arguments), devices) << ::testing::PrintToString(arguments);
+}
+
 TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
   lanbed::LanBed bed(Bed("twolans", 2, {PcInterface(0), PcInterface(1)},
                          {Device(0, 10, "A"), Device(0, 11, "B", {{"discovery", {"extended"}}}),
@@ -40,6 +47,7 @@ TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
   EXPECT_EQ(c["netmask"], "255.255.255.0");
   EXPECT_EQ(c["gateway"], "");
   EXPECT_EQ(c["device_id"], "00d0b8010114");
+  ExpectFastListsTheSame(bed, devices);
 }
 
 TEST(Discovery, HostNameOrderSetsInterfaceOrder) {
@@ -54,6 +62,7 @@ TEST(Discovery, HostNameOrderSetsInterfaceOrder) {
   EXPECT_EQ(devices[0]["iface"], 0);
   EXPECT_EQ(devices[1]["name"], "first-lan");
   EXPECT_EQ(devices[1]["iface"], 1);
+  ExpectFastListsTheSame(bed, devices);
 }
 
 TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
@@ -68,6 +77,8 @@ TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
   EXPECT_EQ(devices[0]["iface"], 0);
   EXPECT_EQ(devices[0]["dhcp"], true);
   EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 4);
+  ExpectFastListsTheSame(bed, devices);
+  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 8);  // two on each interface here too
 }
 
 TEST(Discovery, FiltersApplyToExtendedRepliesOnly) {
@@ -90,8 +101,9 @@ TEST(Discovery, FiltersApplyToExtendedRepliesOnly) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"discover"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    EXPECT_EQ(Names(DiscoverJson(bed, arguments)), c.expected)
-        << ::testing::PrintToString(c.arguments);
+    const json listed = DiscoverJson(bed, arguments);
+    EXPECT_EQ(Names(listed), c.expected) << ::testing::PrintToString(c.arguments);
+    ExpectFastListsTheSame(bed, listed, arguments);
   }
 }
 
@@ -107,6 +119,7 @@ TEST(Discovery, NameLengthsAtTheLimits) {
   // A name too long for the device table makes the reply malformed: that device is not listed.
   EXPECT_EQ(ips, (std::set<std::string>{"10.77.1.10", "10.77.1.11"}));
   EXPECT_EQ(Names(devices), (std::set<std::string>{"", longest}));
+  ExpectFastListsTheSame(bed, devices);
 }
 
 TEST(Discovery, OnlyTheFirstEightHostAddressesAreUsed) {
@@ -123,6 +136,8 @@ TEST(Discovery, OnlyTheFirstEightHostAddressesAreUsed) {
   EXPECT_EQ(devices[0]["local_ip"], "10.77.1.2");
   EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 16);
   EXPECT_EQ(bed.DeviceLog(1), "");
+  ExpectFastListsTheSame(bed, devices);
+  EXPECT_EQ(bed.DeviceLog(1), "");
 }
 
 TEST(Discovery, ReplyModes) {
@@ -132,7 +147,9 @@ TEST(Discovery, ReplyModes) {
                          {Device(0, 10, "group", {{"reply_to", "group"}}),
                           Device(0, 11, "host", {{"reply_to", "host"}}),
                           Device(0, 12, "source", {{"reply_to", "source"}})}));
-  EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"group", "host"}));
+  const json devices = DiscoverJson(bed);
+  EXPECT_EQ(Names(devices), (std::set<std::string>{"group", "host"}));
+  ExpectFastListsTheSame(bed, devices);
 }
 
 TEST(Discovery, AnotherGroupNeedsTheMembershipOnEachInterface) {
@@ -144,6 +161,7 @@ TEST(Discovery, AnotherGroupNeedsTheMembershipOnEachInterface) {
   const json devices = DiscoverJson(bed, {"--group", "239.77.0.1", "discover"});
   EXPECT_EQ(InterfacesByName(devices),
             (std::map<std::string, std::string>{{"A", "10.77.1.2"}, {"B", "10.77.2.2"}}));
+  ExpectFastListsTheSame(bed, devices, {"--group", "239.77.0.1", "discover"});
 }
 
 TEST(Discovery, LateAndLostReplies) {
@@ -154,6 +172,8 @@ TEST(Discovery, LateAndLostReplies) {
                           Device(0, 11, "lost", {{"drop_replies", 1}}),
                           Device(0, 12, "silent", {{"drop_replies", 2}})}));
   EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"late", "lost"}));
+  // --fast ends 150 ms after the last new device: the answer 400 ms late comes after that.
+  EXPECT_EQ(Names(DiscoverJson(bed, {"discover", "--fast"})), (std::set<std::string>{"lost"}));
 }
 
 TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
@@ -166,7 +186,9 @@ TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
     const json extra = {
         {"extra_datagrams", {{{"hex", "01aabbccddeeff00000000"}, {"count", c.count}}}}};
     lanbed::LanBed bed(Bed("crowded", 1, {PcInterface(0)}, {Device(0, 10, "crowded", extra)}));
-    EXPECT_EQ(DiscoverJson(bed).size(), c.found ? 1u : 0u) << c.count << " other datagrams";
+    const json devices = DiscoverJson(bed);
+    EXPECT_EQ(devices.size(), c.found ? 1u : 0u) << c.count << " other datagrams";
+    ExpectFastListsTheSame(bed, devices);
   }
 }
 
@@ -176,6 +198,22 @@ TEST(Discovery, NothingFoundIsNoError) {
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_EQ(table.out.substr(0, 4), "NAME");
   EXPECT_EQ(DiscoverJson(bed), json::array());
+  ExpectFastListsTheSame(bed, json::array());
+}
+
+TEST(Discovery, AHostNameWithoutAUsableAddressIsSaid) {
+  json description = Bed("loopback", 1, {PcInterface(0)}, {Device(0, 10, "A")});
+  description["pc"]["host_addresses"] = {"127.0.1.1"};
+  lanbed::LanBed bed(description);
+  const auto listed = bed.RunInPc({Program("quenbyctl"), "discover", "--fast"});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_NE(listed.err.find("resolves only to loopback addresses (127.0.1.1)"), std::string::npos)
+      << listed.err;
+  const auto query = bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.1.10"});
+  EXPECT_EQ(query.exit_code, 3);
+  EXPECT_NE(query.err.find("no device at 10.77.1.10 answered discovery: the host's own name"),
+            std::string::npos)
+      << query.err;
 }
 
 }  // namespace

@@ -57,12 +57,13 @@ TEST(ExitStatus, NasemuRefusesBadConfigNamingTheField) {
 
 TEST(ExitStatus, QuenbyctlUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {},
       {"frobnicate"},
       {"discover", "--type", "256"},
       {"discover", "--subtype", "x"},
       {"--group", "224.0.0", "discover"},
       {"discover", "--bogus"},
+      {"discover", "--timeout", "0"},
+      {"codepage", "--device", "10.77.1.10", "--timeout", "soon"},
   };
   for (const auto& arguments : cases) {
     std::vector<std::string> argv{Program("quenbyctl")};
@@ -72,6 +73,28 @@ TEST(ExitStatus, QuenbyctlUsageErrors) {
     EXPECT_EQ(result.err.rfind("quenbyctl: ", 0), 0u) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
+  // Bare, it says what it takes.
+  const auto bare = RunIsolated({Program("quenbyctl")});
+  EXPECT_EQ(bare.exit_code, 2);
+  EXPECT_EQ(bare.err.rfind("quenbyctl: a subcommand is required\n", 0), 0u) << bare.err;
+  for (const char* word : {"Usage:", "discover", "set-static", "--timeout", "Exit status"})
+    EXPECT_NE(bare.err.find(word), std::string::npos) << word;
+  // A failure that --json asked for is also an object on standard output.
+  const auto as_json =
+      RunIsolated({Program("quenbyctl"), "codepage", "--json", "--device", "1.2.3"});
+  EXPECT_EQ(as_json.exit_code, 2);
+  EXPECT_EQ(as_json.out,
+            "{\"device\":\"1.2.3\",\"error\":\"--device '1.2.3': not four decimal numbers 0 to 255 "
+            "joined by dots, without leading zeros\"}\n");
+}
+
+TEST(ExitStatus, QuenbyctlVersionAndManualPage) {
+  const auto version = RunIsolated({Program("quenbyctl"), "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "quenbyctl 4.5.0.0\n");
+  const std::string manual = lanbed::ReadFile(Program("quenbyctl.1"));
+  for (const char* word : {".TH QUENBYCTL", "set\\-static", "\\-\\-timeout", "Exit status"})
+    EXPECT_NE(manual.find(word), std::string::npos) << word;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Every device operation end to end: quenbyctl against emulated devices on a namespace LAN.
 #include <chrono>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "tests/net/net_fixture.h"
 
@@ -122,8 +124,8 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   });
   EXPECT_EQ(silent.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(silent, "refused the login or did not answer"));
-  // Discovery's second, then the login's 1.1 s.
-  EXPECT_GT(seconds, 1.9);
+  // Discovery ends with the device's answer; then the login's 1.1 s.
+  EXPECT_GT(seconds, 1.1);
   EXPECT_LT(seconds, 5.0);  // the unit tests pin the exact limit
 
   // The password reached the device, and its log does not hold it.
@@ -236,7 +238,7 @@ TEST(Operations, StaticAddressFromTheNewAddressIsConfirmedByDiscovery) {
   EXPECT_EQ(by_name["NAS-B"]["ip"], "10.77.1.11");
   // The device now answers at its new address, and no longer at its old one.
   EXPECT_EQ(Ctl(bed, On({"codepage"}, {"--device", "10.77.1.50"})).out, "codepage=437\n");
-  EXPECT_EQ(Ctl(bed, On({"codepage"})).exit_code, 2);
+  EXPECT_EQ(Ctl(bed, On({"codepage"})).exit_code, 3);
 }
 
 TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
@@ -247,8 +249,8 @@ TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
   });
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(result, "did not answer SetStaticAddress"));
-  EXPECT_GT(seconds, 1.0 + 10.0);  // discovery, then the whole 100 attempts
-  EXPECT_LT(seconds, 1.0 + 14.0);
+  EXPECT_GT(seconds, 11.0);  // the whole 100 attempts
+  EXPECT_LT(seconds, 14.0);
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_EQ(devices[0]["ip"].get<std::string>() + " " + devices[1]["ip"].get<std::string>(),
@@ -272,14 +274,12 @@ TEST(Operations, DhcpAcceptsTheAnswerFromTheNewAddress) {
   EXPECT_TRUE(found);
 }
 
-TEST(Operations, UnknownDeviceAndBadValuesAreUsageErrors) {
+TEST(Operations, BadValuesAreUsageErrorsAndAnUnknownDeviceIsStatusThree) {
   auto bed = OneLan("usage");
   const std::vector<std::vector<std::string>> cases = {
-      On({"codepage"}, {"--device", "10.77.1.99"}),
-      On({"set-static", "--ip", "10.77.1.300", "--netmask", "255.255.255.0"}),
-      On({"set-static", "--ip", "10.77.1.50"}),
       On({"set-codepage", std::string(32, '8')}),
       On({"login", "--user", std::string(17, 'u')}),
+      On({"codepage", "--type", "256"}),
   };
   for (const auto& arguments : cases) {
     const auto result = Ctl(bed, arguments);
@@ -288,6 +288,231 @@ TEST(Operations, UnknownDeviceAndBadValuesAreUsageErrors) {
   }
   EXPECT_EQ(Ctl(bed, On({"login"}), std::string(17, 'p')).exit_code, 2);
   EXPECT_TRUE(bed.DeviceSets(0).empty());
+
+  const auto unknown = Ctl(bed, On({"codepage", "--json"}, {"--device", "10.77.1.99"}));
+  EXPECT_EQ(unknown.exit_code, 3);
+  EXPECT_TRUE(SaysOneLine(unknown, "no device at 10.77.1.99 answered discovery"));
+  EXPECT_EQ(
+      json::parse(unknown.out, nullptr, false),
+      (json{{"error", "no device at 10.77.1.99 answered discovery"}, {"device", "10.77.1.99"}}));
+}
+
+TEST(Operations, MistypedAddressesReachNoDevice) {
+  auto bed = OneLan("typos");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const std::vector<std::string> mask{"--netmask", "255.255.255.0"};
+  const auto ip = [&](const std::string& text) {
+    std::vector<std::string> arguments{"set-static", "--ip", text};
+    arguments.insert(arguments.end(), mask.begin(), mask.end());
+    return On(arguments);
+  };
+  const Case cases[] = {
+      {ip("10.77.1.050"), "--ip '10.77.1.050': not four decimal numbers"},  // octal
+      {ip("10.77.1"), "--ip '10.77.1': not four"},                          // short
+      {ip(""), "--ip '': not four"},                                        // blank
+      {ip("10.77.1.256"), "not four"},
+      {ip("+10.77.1.50"), "not four"},  // signs
+      {ip("10.77.-1.50"), "not four"},
+      {ip(" 10.77.1.50"), "not four"},  // spaces
+      {ip("10.77.1.50 "), "not four"},
+      {ip("10.77.1.50."), "not four"},  // trailing dot
+      {ip("0x0a.77.1.50"), "not four"},
+      {ip("127.0.0.1"), "--ip '127.0.0.1': IP address input error. Please try again."},
+      {ip("10.77.1.0"), "Invalid IP address in 4th digit. It should be 1-254."},
+      {On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.0.255.0"}),
+       "--netmask '255.0.255.0': its ones are not contiguous"},  // holes
+      {On({"set-static", "--ip", "10.77.1.50", "--netmask", ""}), "--netmask '': not four"},
+      {On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.255.255.255"}),
+       "Invalid subnet mask address in 4th digit. It should be 0-254."},
+      {On({"set-static", "--ip", "10.77.1.50", "--gateway", "0.0.0.0"}),
+       "Invalid gateway IP address in 1st digit. It should be 1-255."},
+      {On({"set-static", "--ip", "10.77.1.50", "--gateway", "10.77.1.255"}),
+       "Invalid gateway IP address in 4th digit. It should be 1-254."},
+      {On({"codepage"}, {"--device", "10.77.1.010"}), "--device '10.77.1.010': not four"},
+      {On({"set-dhcp"}, {"--device", "10.77.1.10 "}), "--device '10.77.1.10 ': not four"},
+      {On({"codepage", "--group", "10.77.1.1"}), "not a multicast group"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Ctl(bed, c.arguments);
+    EXPECT_EQ(result.exit_code, 2) << ::testing::PrintToString(c.arguments);
+    EXPECT_TRUE(SaysOneLine(result, c.says)) << ::testing::PrintToString(c.arguments);
+  }
+  // Nothing was sent, not even a discovery.
+  EXPECT_EQ(bed.DeviceLog(0), "");
+  EXPECT_EQ(bed.DeviceLog(1), "");
+}
+
+TEST(Operations, StaticAddressChangesOnlyWhatIsNamed) {
+  auto bed = OneLan("keep");
+  const auto dry = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--dry-run"}));
+  EXPECT_EQ(dry.exit_code, 0) << dry.err;
+  EXPECT_EQ(dry.out,
+            "would log in as admin and send SetStaticAddress to 10.77.1.10: ip 10.77.1.50, "
+            "netmask 255.255.255.0, gateway 10.77.1.1 (dry run: nothing sent)\n");
+  const auto dry_json = Ctl(
+      bed, On({"--json", "set-static", "--ip", "10.77.1.50", "--gateway", "none", "--dry-run"}));
+  EXPECT_EQ(json::parse(dry_json.out, nullptr, false), (json{{"device", "10.77.1.10"},
+                                                             {"dry_run", true},
+                                                             {"operation", "SetStaticAddress"},
+                                                             {"ip", "10.77.1.50"},
+                                                             {"netmask", "255.255.255.0"},
+                                                             {"gateway", ""}}));
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
+
+  // The netmask and gateway the device has go with the new address.
+  ASSERT_EQ(Ctl(bed, On({"set-static", "--ip", "10.77.1.50"})).exit_code, 0);
+  ASSERT_EQ(Ctl(bed, On({"set-static", "--ip", "10.77.1.51", "--gateway", "none"},
+                        {"--device", "10.77.1.50"}))
+                .exit_code,
+            0);
+  const json sets = bed.DeviceSets(0);
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0]["netmask"], "255.255.255.0");
+  EXPECT_EQ(sets[0]["gateway"], "10.77.1.1");
+  EXPECT_EQ(sets[1]["value"], "10.77.1.51");
+  EXPECT_EQ(sets[1]["netmask"], "255.255.255.0");
+  EXPECT_EQ(sets[1]["gateway"], "");
+}
+
+// The hex lines of a device's log that are requests of kind `kind`, each with its index.
+std::vector<std::size_t> LinesOfKind(const std::string& log, const std::string& kind_hex) {
+  std::istringstream lines(log);
+  std::vector<std::size_t> found;
+  std::size_t index = 0;
+  for (std::string line; std::getline(lines, line); ++index)
+    if (line.rfind(kind_hex, 0) == 0) found.push_back(index);
+  return found;
+}
+
+TEST(Operations, AddressChangesLogInFirst) {
+  auto bed = OneLan("loginfirst", {{"dhcp_pool", {"10.77.1.60"}}});
+  for (const std::string command : {"set-static", "set-dhcp"}) {
+    std::vector<std::string> arguments{command};
+    if (command == "set-static") arguments.insert(arguments.end(), {"--ip", "10.77.1.50"});
+    const auto refused = Ctl(bed, On(arguments), "wrong");
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_TRUE(SaysOneLine(refused, "the device refused the administrator password"));
+  }
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
+  // The logins reached the device, and nothing else after discovery.
+  EXPECT_EQ(LinesOfKind(bed.DeviceLog(0), "05").size(), 0u);
+  EXPECT_EQ(LinesOfKind(bed.DeviceLog(0), "03").size(), 2u);
+
+  const auto piped = bed.RunInPc({"sh", "-c", "printf '%s\\n' \"$0\" | \"$@\"", kPassword,
+                                  Program("quenbyctl"), "set-dhcp", "--device", "10.77.1.10"});
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  const std::string log = bed.DeviceLog(0);
+  const auto queries = LinesOfKind(log, "03");
+  const auto sets = LinesOfKind(log, "05");
+  ASSERT_EQ(queries.size(), 3u);
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_LT(queries.back(), sets.front());
+}
+
+TEST(Operations, TypeFiltersAndGlobalOptionsOnEitherSide) {
+  auto bed = OneLan("types", json::object(), {{"discovery", {"extended"}}, {"device_type", 5}});
+  const std::vector<std::string> other{"--device", "10.77.1.11"};
+  EXPECT_EQ(Ctl(bed, On({"codepage"}, other)).exit_code, 3);
+  const auto any_type = Ctl(bed, On({"--json", "codepage", "--type", "0"}, other));
+  EXPECT_EQ(any_type.exit_code, 0) << any_type.err;
+  EXPECT_EQ(json::parse(any_type.out, nullptr, false)["codepage"], "437");
+  const auto after =
+      Ctl(bed, On({"codepage", "--type", "5", "--json", "--group", "224.0.0.1"}, other));
+  EXPECT_EQ(after.exit_code, 0) << after.err;
+  EXPECT_EQ(json::parse(after.out, nullptr, false)["codepage"], "437");
+}
+
+TEST(Operations, AnswersTooLongForTheirPlace) {
+  const std::string wide(140, 'w');
+  auto bed = OneLan("toolong",
+                    {{"sharename", std::string(25, 's')}, {"volumes", "HDD_1:" + wide + ":USB_A"}});
+  const auto share = Ctl(bed, On({"sharename"}));
+  EXPECT_EQ(share.exit_code, 1);
+  EXPECT_EQ(share.out, "");  // no trace line as if it had been taken
+  EXPECT_TRUE(SaysOneLine(share, "answer of 25 characters does not fit the 19 of the field"));
+
+  const auto volumes = Ctl(bed, On({"volumes"}));
+  EXPECT_EQ(volumes.exit_code, 0);
+  EXPECT_EQ(volumes.out, "HDD_1\nUSB_A\n");
+  EXPECT_TRUE(SaysOneLine(volumes, "left out a volume name of 140 characters"));
+}
+
+TEST(Operations, SixRunsSideBySideEachGetTheirOwnAnswers) {
+  // Two runs per device, a code page and a share name, whose answers come while both wait.
+  json devices = json::array();
+  for (int d = 0; d < 3; ++d) {
+    const std::string n = std::to_string(d);
+    devices.push_back(
+        Device(0, 10 + d, "NAS-" + n,
+               {{"codepage", {{"value", "cp" + n}, {"reply", "late"}, {"delay_ms", 150}}},
+                {"sharename", {{"value", "share" + n}, {"reply", "late"}, {"delay_ms", 150}}}}));
+  }
+  lanbed::LanBed bed(Bed("sidebyside", 1, {PcInterface(0)}, devices));
+  std::vector<std::thread> runs;
+  lanbed::CommandResult results[6];
+  for (int r = 0; r < 6; ++r)
+    runs.emplace_back([&, r] {
+      const std::string device = "10.77.1." + std::to_string(10 + r / 2);
+      results[r] = Ctl(bed, {r % 2 ? "sharename" : "codepage", "--device", device});
+    });
+  for (std::thread& run : runs) run.join();
+  for (int r = 0; r < 6; ++r) {
+    const std::string n = std::to_string(r / 2);
+    EXPECT_EQ(results[r].exit_code, 0) << results[r].err;
+    EXPECT_EQ(results[r].out, r % 2 ? "sharename=share" + n + "\n" : "codepage=cp" + n + "\n");
+  }
+}
+
+// A stream of datagrams of kind 8 (no reply kind) to the group from device `index`'s namespace,
+// for `seconds`.
+pid_t StartStream(const lanbed::LanBed& bed, std::size_t index, const std::string& from,
+                  double seconds) {
+  const std::string script =
+      "import socket, sys, time\n"
+      "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+      "s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(sys.argv[1]))\n"
+      "s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_LOOP, 0)\n"
+      "end = time.time() + float(sys.argv[2])\n"
+      "print('streaming', flush=True)\n"
+      "while time.time() < end:\n"
+      "    s.sendto(b'\\x08' + bytes(27), ('224.0.0.1', 13579))\n"
+      "    time.sleep(0.001)\n";
+  const std::string output = bed.folder() + "/stream.out";
+  const pid_t pid = lanbed::Start({"ip", "netns", "exec", bed.device_namespace(index), "python3",
+                                   "-c", script, from, std::to_string(seconds)},
+                                  output);
+  while (lanbed::ReadFile(output).find("streaming") == std::string::npos && lanbed::IsRunning(pid))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return pid;
+}
+
+TEST(Operations, TimeoutBoundsEveryWait) {
+  auto bed = OneLan("timeout", {{"login", {{"reply", "never"}}}}, {{"static_move", "silent"}});
+  // A move that is never answered would wait 11 s.
+  lanbed::CommandResult silent;
+  double seconds = SecondsOf([&] {
+    silent = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--timeout", "1"},
+                         {"--device", "10.77.1.11"}));
+  });
+  EXPECT_EQ(silent.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(silent, "no result within the timeout of 1 s"));
+  EXPECT_LT(seconds, 3.0);
+
+  // A login that is never answered would end after 1.1 s, but a stream of datagrams of other
+  // kinds costs it no attempt: only the timeout ends it.
+  const pid_t stream = StartStream(bed, 0, "10.77.1.10", 6.0);
+  lanbed::CommandResult streamed;
+  seconds = SecondsOf([&] { streamed = Ctl(bed, On({"--timeout", "1.5", "--json", "login"})); });
+  lanbed::Stop(stream);
+  EXPECT_EQ(streamed.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(streamed, "no result within the timeout of 1.5 s"));
+  EXPECT_EQ(json::parse(streamed.out, nullptr, false),
+            (json{{"error", "no result within the timeout of 1.5 s"}, {"device", "10.77.1.10"}}));
+  EXPECT_GT(seconds, 1.4);
+  EXPECT_LT(seconds, 3.5);
 }
 
 }  // namespace

@@ -29,10 +29,21 @@ TEST(WineOperations, EveryKindOfOperationWorksAndDiscoveryConfirmsTheMove) {
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0]["value"], "866");
 
+  // A mistyped address is refused before anything is sent; a wrong password stops the move.
+  const auto octal = ctl({"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.050"}, "pw-1");
+  EXPECT_EQ(octal.exit_code, 2);
+  EXPECT_NE(octal.err.find("--ip '10.77.1.050': not four decimal"), std::string::npos) << octal.err;
+  const auto refused = ctl({"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50"}, "wrong");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("refused the administrator password"), std::string::npos);
+  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
+
   const auto moved = ctl(
-      {"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"});
+      {"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"},
+      "pw-1");
   EXPECT_EQ(moved.exit_code, 0) << moved.err;
-  const auto dhcp = ctl({"set-dhcp", "--device", "10.77.1.11"});
+  // Without QUENBY_PASSWORD the login tries the stored first-try password, empty by default.
+  const auto dhcp = RunWine(bed, "quenbyctl.exe", {"set-dhcp", "--device", "10.77.1.11"});
   EXPECT_EQ(WithoutCarriageReturns(dhcp.out), "10.77.1.11 now at 10.77.1.61\n") << dhcp.err;
 
   const auto discovered = ctl({"discover", "--json"});

@@ -1,7 +1,7 @@
 // Apply's octet rules: each control's ranges, the first failing octet, and the blank gateway.
 #include <gtest/gtest.h>
 
-#include "app/address_rules.h"
+#include "protocol/address_rules.h"
 
 namespace quenby {
 namespace {

@@ -192,24 +192,83 @@ TEST_F(DiscoveryTest, WhichAnswersAreListed) {
        {{"Fine", 0}}},
       {"an empty name is kept", {{0, Device("", 20), true}}, {{"", 0}}},
   };
-  for (const ListingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeSockets fresh(clock);
-    fresh.host_addresses = sockets.host_addresses;
-    NetSession run;
-    ASSERT_TRUE(StartNetwork(run, fresh, clock));
-    for (const Answer& answer : c.answers) {
-      Bytes bytes = DiscoverReplyBytes(run.client_id, answer.device, answer.extended);
-      if (answer.flip_byte != 0) bytes[answer.flip_byte] ^= 0xFF;
-      if (answer.kind != 0) bytes[0] = answer.kind;
-      fresh.Deliver(run.recv_socket[answer.iface], bytes);
+  // The command line's discovery on every interface at once lists the same.
+  for (auto discover : {DiscoverDevices, DiscoverDevicesAtOnce})
+    for (const ListingCase& c : cases) {
+      SCOPED_TRACE(c.name + (discover == DiscoverDevices ? ", one by one" : ", at once"));
+      FakeSockets fresh(clock);
+      fresh.host_addresses = sockets.host_addresses;
+      NetSession run;
+      ASSERT_TRUE(StartNetwork(run, fresh, clock));
+      for (const Answer& answer : c.answers) {
+        Bytes bytes = DiscoverReplyBytes(run.client_id, answer.device, answer.extended);
+        if (answer.flip_byte != 0) bytes[answer.flip_byte] ^= 0xFF;
+        if (answer.kind != 0) bytes[0] = answer.kind;
+        fresh.Deliver(run.recv_socket[answer.iface], bytes, clock.now);
+      }
+      discover(run, devices, c.filters.first, c.filters.second);
+      std::vector<Listed> listed;
+      for (const DeviceRecord& record : devices.records())
+        listed.push_back({record.name, record.iface});
+      EXPECT_EQ(listed, c.listed);
     }
-    DiscoverDevices(run, devices, c.filters.first, c.filters.second);
-    std::vector<Listed> listed;
-    for (const DeviceRecord& record : devices.records())
-      listed.push_back({record.name, record.iface});
-    EXPECT_EQ(listed, c.listed);
+}
+
+TEST_F(DiscoveryTest, AtOnceSendsEverywhereTwiceAndEndsAfterAQuietTime) {
+  DeviceFacts early, late;
+  early.addr = {192, 168, 1, 20};
+  late.addr = {10, 0, 0, 30};
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, early), 60ms);
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, late), 400ms);
+  DiscoverDevicesAtOnce(session, devices, 3, 3);
+
+  ASSERT_EQ(sockets.sent.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(sockets.sent[i].socket, session.send_socket[static_cast<int>(i % 2)]);
+  EXPECT_EQ(sockets.sent[2].polls_before, 2u * 10u);  // the second round of sends at 50 ms
+  // Quiet for 150 ms after the device heard at 60 ms; the one at 400 ms comes too late.
+  EXPECT_EQ(clock.now, 210ms);
+  ASSERT_EQ(devices.count(), 1);
+  EXPECT_EQ(devices.records()[0].ip, "192.168.1.20");
+}
+
+TEST_F(DiscoveryTest, AtOnceEndsWithinOneInterfacesBudget) {
+  // A new device every 100 ms keeps it listening, but not beyond the budget.
+  for (std::uint8_t n = 1; n <= 20; ++n) {
+    DeviceFacts device;
+    device.addr = {192, 168, 1, n};
+    sockets.Deliver(Receive(n % 2), DiscoverReplyBytes(session.client_id, device),
+                    std::chrono::milliseconds(100 * n));
   }
+  DiscoverDevicesAtOnce(session, devices, 3, 3);
+  EXPECT_EQ(clock.now, kAtOnceBudget);
+  EXPECT_EQ(devices.count(), 10);
+}
+
+TEST_F(DiscoveryTest, OneDeviceEndsAsSoonAsItAnswers) {
+  DeviceFacts other, wanted;
+  other.addr = {192, 168, 1, 20};
+  wanted.addr = {10, 0, 0, 30};
+  // Datagrams of other kinds stream in all the while.
+  for (int t = 0; t < 2000; t += 2)
+    sockets.Deliver(Receive(1), FromHex("08" + std::string(kFixtureClientHex)),
+                    std::chrono::milliseconds(t));
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, other), 10ms);
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, wanted), 300ms);
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, wanted), 301ms);
+  EXPECT_TRUE(DiscoverDevice(session, devices, 3, 3, "10.0.0.30"));
+  EXPECT_LE(clock.now, 300ms);
+  ASSERT_NE(devices.FindByIp("10.0.0.30"), nullptr);
+  EXPECT_EQ(devices.FindByIp("10.0.0.30")->iface, 1);
+  EXPECT_TRUE(devices.ContainsIp("192.168.1.20"));
+
+  FakeSockets silent(clock);
+  silent.host_addresses = sockets.host_addresses;
+  NetSession run;
+  ASSERT_TRUE(StartNetwork(run, silent, clock));
+  clock.now = {};
+  EXPECT_FALSE(DiscoverDevice(run, devices, 3, 3, "10.0.0.30"));
+  EXPECT_EQ(clock.now, kAtOnceBudget);
 }
 
 TEST_F(DiscoveryTest, StoppedSessionFindsNothing) {

@@ -54,6 +54,16 @@ TEST(VolumeListFill, KeepsWhatTheListAlreadyHolds) {
   EXPECT_FALSE(list.Contains("HDD_1"));
 }
 
+TEST(VolumeListFill, RemembersTheNamesTooWideOnce) {
+  const std::string wide(kVolumeNameMax + 1, 'w');
+  VolumeList list;
+  list.Fill(wide + ":HDD_1:" + wide + ":" + std::string(kVolumeNameMax, 'k'));
+  EXPECT_EQ(list.count(), 2);
+  EXPECT_EQ(list.left_out(), std::vector<std::string>{wide});
+  list.Clear();
+  EXPECT_TRUE(list.left_out().empty());
+}
+
 TEST(DeviceTable, FindsOnlyTheExactAddress) {
   DeviceTable devices;
   for (const char* ip : {"10.0.0.20", "10.0.0.2"}) {

@@ -1,4 +1,4 @@
-#include "app/address_rules.h"
+#include "protocol/address_rules.h"
 
 #include <cstdio>
 

@@ -1,13 +1,19 @@
 // The checks Apply makes on the LAN panel's three address controls before anything is sent:
-// each octet by itself against its range, first to fourth.
+// each octet by itself against its range, first to fourth. quenbyctl's set-static makes them too.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/device_addresses.h"
-
 namespace quenby {
+
+using Octets = std::array<std::uint8_t, 4>;
+
+// Apply refuses this IP address before it checks the octets.
+inline constexpr Octets kLoopbackAddress{127, 0, 0, 1};
+inline constexpr const char* kLoopbackMessage = "IP address input error. Please try again.";
 
 enum class AddressField { IpAddress, Netmask, Gateway };
 

@@ -1,0 +1,61 @@
+#include "cli/address_options.h"
+
+#include "protocol/address_rules.h"
+#include "protocol/typed_address.h"
+
+namespace quenby {
+namespace {
+
+CheckedAddress Refused(std::string_view option, std::string_view text, std::string_view why) {
+  return {{}, std::string(option) + " '" + std::string(text) + "': " + std::string(why)};
+}
+
+// The form, then the window's rule table for `field` (none for --device).
+CheckedAddress Check(std::string_view option, std::string_view text, const AddressField* field) {
+  const auto octets = ParseTypedAddress(text);
+  if (!octets)
+    return Refused(option, text,
+                   "not four decimal numbers 0 to 255 joined by dots, without leading zeros");
+  if (field != nullptr) {
+    // A device on any loopback address is lost from the LAN, not only on 127.0.0.1.
+    if (*field == AddressField::IpAddress && (*octets)[0] == kLoopbackAddress[0])
+      return Refused(option, text, kLoopbackMessage);
+    if (const auto fault = CheckAddress(*field, *octets, false))
+      return Refused(option, text, fault->message);
+  }
+  return {DottedText(*octets), {}};
+}
+
+bool Contiguous(const Octets& mask) {
+  const std::uint32_t bits = std::uint32_t{mask[0]} << 24 | std::uint32_t{mask[1]} << 16 |
+                             std::uint32_t{mask[2]} << 8 | mask[3];
+  const std::uint32_t zeros = ~bits;
+  return (zeros & (zeros + 1)) == 0;  // the zeros are one run at the low end
+}
+
+}  // namespace
+
+CheckedAddress CheckDeviceOption(std::string_view text) {
+  return Check("--device", text, nullptr);
+}
+
+CheckedAddress CheckIpOption(std::string_view text) {
+  const AddressField field = AddressField::IpAddress;
+  return Check("--ip", text, &field);
+}
+
+CheckedAddress CheckNetmaskOption(std::string_view text) {
+  const AddressField field = AddressField::Netmask;
+  CheckedAddress checked = Check("--netmask", text, &field);
+  if (checked.error.empty() && !Contiguous(*ParseTypedAddress(text)))
+    return Refused("--netmask", text, "its ones are not contiguous, so it is no netmask");
+  return checked;
+}
+
+CheckedAddress CheckGatewayOption(std::string_view text) {
+  if (text == "none") return {};
+  const AddressField field = AddressField::Gateway;
+  return Check("--gateway", text, &field);
+}
+
+}  // namespace quenby

@@ -1,0 +1,42 @@
+#include "cli/administrator_login.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "cli/first_try_password_command.h"
+#include "cli/secret_input.h"
+
+namespace quenby {
+namespace {
+
+constexpr const char* kAdministrator = "admin";
+
+AdministratorLogin TryPassword(ProtocolState& state, std::string password) {
+  const bool fits = state.context.password.Set(password);
+  password.assign(password.size(), '\0');
+  if (!fits) return AdministratorLogin::PasswordTooLong;
+  const bool accepted = Login(state) != 0;
+  state.context.password.Clear();
+  return accepted ? AdministratorLogin::Accepted : AdministratorLogin::Refused;
+}
+
+}  // namespace
+
+std::string PasswordFor(const std::string& user, const std::string& device) {
+  if (const char* from_environment = std::getenv("QUENBY_PASSWORD")) return from_environment;
+  return ReadSecretLine("Password for " + user + " on " + device + ": ");
+}
+
+AdministratorLogin LogInAsAdministrator(ProtocolState& state) {
+  state.context.user.Set(kAdministrator);
+  const std::string device = state.context.selected_ip.str();
+  if (std::getenv("QUENBY_PASSWORD") == nullptr) {
+    if (std::optional<std::string> stored = StoredFirstTryPassword()) {
+      const AdministratorLogin first = TryPassword(state, std::move(*stored));
+      if (first == AdministratorLogin::Accepted) return first;
+    }
+  }
+  return TryPassword(state, PasswordFor(kAdministrator, device));
+}
+
+}  // namespace quenby

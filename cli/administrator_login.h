@@ -1,0 +1,22 @@
+// Passwords for the device, never from the command line, and the administrator login that
+// set-static and set-dhcp run first, as the window's Apply does.
+#pragma once
+
+#include <string>
+
+#include "protocol/operations.h"
+
+namespace quenby {
+
+// QUENBY_PASSWORD when it is set, otherwise one line of standard input (without echo on a
+// terminal).
+std::string PasswordFor(const std::string& user, const std::string& device);
+
+enum class AdministratorLogin { Accepted, Refused, PasswordTooLong };
+
+// Login as "admin" with the selected device: with QUENBY_PASSWORD when it is set; otherwise on
+// Windows with the stored first-try password and, when the device refuses it, once more with a
+// password from standard input; elsewhere with a password from standard input.
+AdministratorLogin LogInAsAdministrator(ProtocolState& state);
+
+}  // namespace quenby

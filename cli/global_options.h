@@ -1,0 +1,20 @@
+// The options every quenbyctl command takes, before or after its subcommand.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "protocol/message.h"
+
+namespace quenby {
+
+struct GlobalOptions {
+  std::string group{kGroupAddress};
+  bool json = false;
+  double timeout = 0;  // seconds; 0: no bound
+};
+
+// Adds --group, --json and --timeout to `app` (the program, or one of its subcommands).
+void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
+
+}  // namespace quenby

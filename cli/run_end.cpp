@@ -1,0 +1,38 @@
+#include "cli/run_end.h"
+
+#include <cstdio>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+namespace quenby {
+namespace {
+
+std::mutex g_end;
+bool g_ended = false;
+
+}  // namespace
+
+bool EndRun(const std::function<void()>& print) {
+  std::lock_guard<std::mutex> lock(g_end);
+  if (g_ended) return false;
+  g_ended = true;
+  print();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return true;
+}
+
+void PrintFailure(const std::string& message, bool json, const std::string& device) {
+  std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
+  if (!json) return;
+  const nlohmann::json error = {
+      {"error", message}, {"device", device.empty() ? nlohmann::json() : nlohmann::json(device)}};
+  std::puts(error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
+int Fail(int status, const std::string& message, bool json, const std::string& device) {
+  EndRun([&] { PrintFailure(message, json, device); });
+  return status;
+}
+
+}  // namespace quenby
