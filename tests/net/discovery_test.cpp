@@ -21,11 +21,22 @@ int DiscoverRequestsIn(const std::string& log) {
   return count;
 }
 
-// discover --fast lists the rows that discover listed (`devices`), in the same order.
+// The rows as a set: the devices of one LAN answer at the same moment, so their order within
+// an interface is the network's, in either kind of discovery.
+std::set<std::string> Rows(const json& devices) {
+  std::set<std::string> rows;
+  for (const json& device : devices) rows.insert(device.dump());
+  return rows;
+}
+
+// discover --fast lists the rows that discover listed (`devices`), interface by interface.
 void ExpectFastListsTheSame(const lanbed::LanBed& bed, const json& devices,
                             std::vector<std::string> arguments = {"discover"}) {
   arguments.push_back("--fast");
-  EXPECT_EQ(DiscoverJson(bed, arguments), devices) << ::testing::PrintToString(arguments);
+  const json fast = DiscoverJson(bed, arguments);
+  EXPECT_EQ(Rows(fast), Rows(devices)) << ::testing::PrintToString(arguments);
+  ASSERT_EQ(fast.size(), devices.size());
+  for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i]["iface"], devices[i]["iface"]);
 }
 
 TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
@@ -173,7 +184,9 @@ TEST(Discovery, LateAndLostReplies) {
                           Device(0, 12, "silent", {{"drop_replies", 2}})}));
   EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"late", "lost"}));
   // --fast ends 150 ms after the last new device: the answer 400 ms late comes after that.
-  EXPECT_EQ(Names(DiscoverJson(bed, {"discover", "--fast"})), (std::set<std::string>{"lost"}));
+  // ("silent" has dropped its two replies by now.)
+  EXPECT_EQ(Names(DiscoverJson(bed, {"discover", "--fast"})),
+            (std::set<std::string>{"lost", "silent"}));
 }
 
 TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
