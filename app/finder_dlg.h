@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "protocol/address_rules.h"
 #include "app/login_dlg.h"
 #include "host/drive_table.h"
+#include "protocol/address_rules.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 
