@@ -8,6 +8,10 @@ Octets AddressOctets(std::string_view text) {
   return DottedQuadBytes(text).value_or(Octets{});
 }
 
+Octets StandardAddressOctets(std::string_view text) {
+  return DottedQuadBytes(text).value_or(Octets{255, 255, 255, 255});
+}
+
 bool IsZeroAddress(const Octets& octets) {
   return octets == Octets{};
 }

@@ -34,16 +34,25 @@ void CFinderDlg::SetUpLists() {
 }
 
 void CFinderDlg::OnRefresh() {
+  DeleteListRows();
   m_ipAddress.Clear();
   m_netmask.Clear();
   m_gateway.Clear();
-  RefillDeviceList();
+  ListDiscoveredDevices();
   m_bDeviceChosen = 0;
 }
 
 void CFinderDlg::RefillDeviceList() {
+  DeleteListRows();
+  ListDiscoveredDevices();
+}
+
+void CFinderDlg::DeleteListRows() {
   m_deviceList.DeleteAllRows();
   m_volumeList.DeleteAllRows();
+}
+
+void CFinderDlg::ListDiscoveredDevices() {
   m_refresh.Enable(false);
   DiscoverDevices(g_protocol.session, g_protocol.devices, 3, 3);
   m_refresh.Enable(true);
@@ -70,7 +79,7 @@ LRESULT CFinderDlg::OnClickDeviceList() {
 void CFinderDlg::ChooseDeviceRow(int row) {
   const std::string ip = m_deviceList.Cell(row, 1);
   g_protocol.context.selected_ip.Set(ip);
-  m_ipAddress.SetOctets(AddressOctets(ip));
+  m_ipAddress.SetOctets(StandardAddressOctets(ip));
 
   const DeviceRecord* record = g_protocol.devices.FindByIp(ip);
   if (record) {
@@ -80,7 +89,7 @@ void CFinderDlg::ChooseDeviceRow(int row) {
     m_gateway.Enable(!dhcp);
     m_netmask.Enable(!dhcp);
   }
-  m_netmask.SetOctets(AddressOctets(m_deviceList.Cell(row, 2)));
+  m_netmask.SetOctets(StandardAddressOctets(m_deviceList.Cell(row, 2)));
 
   // The buttons that reach the device over SMB or HTTP need it in the PC's own subnet. A row
   // with no record has no interface to compare with: nothing to reach it through.

@@ -48,6 +48,9 @@ class CFinderDlg : public ui::Dialog {
 
   // Empties both lists and discovers the devices again; the chosen device stays chosen.
   void RefillDeviceList();
+  void DeleteListRows();
+  // Discovers the devices, the Refresh button greyed meanwhile, and lists them in table order.
+  void ListDiscoveredDevices();
 
   // The LAN settings panel (lan_settings_panel.cpp).
   void OnSelchangeDhcp();

@@ -40,13 +40,20 @@ void CInstallDlg::OnTimer(UINT_PTR nIDEvent) {
   context.access_mode.Set("rw");
   SetAccessMode(g_protocol);
 
+  // A name too long for its field is a volume of another name, like any name without a layout;
+  // only silence is taken as HDD_a.
+  bool nameTooLong = false;
   for (int attempt = 0; attempt < kShareNameAttempts; ++attempt) {
     context.sharename.Clear();
-    QuerySharename(g_protocol);
+    nameTooLong = QuerySharenameAnswer(g_protocol) == QueryAnswer::TooLong;
     if (!context.sharename.empty() && LayoutOfShareName(context.sharename.view())) break;
   }
+  // Cleared whatever follows: a mode left at 1 would make the next Language OK install the
+  // BitTorrent package.
+  if (bitTorrent) g_bBitTorrentMode = 0;
   // A volume of another name has no place for the files: nothing is written.
-  const std::optional<VolumeLayout> layout = LayoutOfShareName(context.sharename.view());
+  const std::optional<VolumeLayout> layout =
+      nameTooLong ? std::nullopt : LayoutOfShareName(context.sharename.view());
   if (!layout) {
     FailureEnding(nIDEvent);
     return;
@@ -54,7 +61,6 @@ void CInstallDlg::OnTimer(UINT_PTR nIDEvent) {
   const std::string volumePath = VolumePath(*layout, context.sharename.view(), bitTorrent);
 
   if (bitTorrent) {
-    g_bBitTorrentMode = 0;
     if (!InstallBitTorrent(volumePath)) {
       FailureEnding(nIDEvent);
       return;
@@ -97,6 +103,8 @@ bool CInstallDlg::InstallLanguage(VolumeLayout layout, const std::string& volume
 }
 
 void CInstallDlg::FailureEnding(UINT_PTR nIDEvent) {
+  // Every failure ending counts as a failed copy, so that the Language dialog asks again.
+  g_bLastCopyFailed = 1;
   End(IDCANCEL);
   StopTimer(nIDEvent);
   g_protocol.context.control.Set("stop");

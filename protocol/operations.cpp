@@ -23,13 +23,18 @@ std::optional<Datagram> TransactQuery(ProtocolState& state, Operation operation,
 }
 
 // The query's value goes to the console first, as the device sent it, then into its field.
-std::int32_t RunQuery(ProtocolState& state, Operation operation, SubCode subcode,
-                      BoundedText& field, std::string_view trace_name) {
+QueryAnswer AskQuery(ProtocolState& state, Operation operation, SubCode subcode, BoundedText& field,
+                     std::string_view trace_name) {
   const auto reply = TransactQuery(state, operation, subcode);
-  if (!reply) return 0;
+  if (!reply) return QueryAnswer::None;
   const std::string value = ReplyValueText(*reply);
   if (state.trace) state.trace(std::string(trace_name) + "=" + value + "\n");
-  return field.Set(value) ? 1 : 0;
+  return field.Set(value) ? QueryAnswer::Written : QueryAnswer::TooLong;
+}
+
+std::int32_t RunQuery(ProtocolState& state, Operation operation, SubCode subcode,
+                      BoundedText& field, std::string_view trace_name) {
+  return AskQuery(state, operation, subcode, field, trace_name) == QueryAnswer::Written ? 1 : 0;
 }
 
 std::optional<Datagram> TransactSet(ProtocolState& state, Operation operation, SubCode subcode,
@@ -82,7 +87,11 @@ std::int32_t QueryIdeok(ProtocolState& state) {
 }
 
 std::int32_t QuerySharename(ProtocolState& state) {
-  return RunQuery(state, Operation::QuerySharename, SubCode::QuerySharename,
+  return QuerySharenameAnswer(state) == QueryAnswer::Written ? 1 : 0;
+}
+
+QueryAnswer QuerySharenameAnswer(ProtocolState& state) {
+  return AskQuery(state, Operation::QuerySharename, SubCode::QuerySharename,
                   state.context.sharename, "sharename");
 }
 

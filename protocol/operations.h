@@ -36,6 +36,10 @@ std::int32_t QueryWorkgroup(ProtocolState& state);
 std::int32_t QueryCodepage(ProtocolState& state);
 std::int32_t QueryIdeok(ProtocolState& state);
 std::int32_t QuerySharename(ProtocolState& state);
+// The same, telling the two ways of returning 0 apart: a share name too long for its field is a
+// volume of another name, where silence is no name at all.
+enum class QueryAnswer { Written, None, TooLong };
+QueryAnswer QuerySharenameAnswer(ProtocolState& state);
 std::int32_t QueryBtFirmware(ProtocolState& state);
 std::int32_t QueryDomain(ProtocolState& state);
 

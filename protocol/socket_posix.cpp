@@ -2,6 +2,13 @@
 // socket of an interface is bound to the any-address and kept to its interface: bound to the
 // interface's device, member of the group on that interface only, and deaf to the groups
 // other sockets joined.
+//
+// Two interfaces can be two addresses of one device. Their receive sockets then share the port
+// on that device, and Linux hands a unicast datagram to one of them, whichever address it was
+// sent to. So each datagram's destination is read (IP_PKTINFO): one sent to the address of
+// another interface waits for that interface's socket, and a poll of a socket also reads the
+// other sockets of its device, where its own datagrams may have landed. The group's datagrams
+// reach every socket of the device that joined, and stay where they arrived.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -11,7 +18,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
 
 #include "protocol/socket_layer.h"
 
@@ -46,6 +58,25 @@ template <typename T>
 void SetOption(int socket, int level, int name, const T& value) {
   setsockopt(socket, level, name, &value, sizeof value);
 }
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A datagram read from one receive socket for another, as Poll would have given it.
+struct Arrival {
+  bool error = false;  // a receive error, a datagram too long for the buffer included
+  std::vector<std::uint8_t> bytes;
+};
+
+// As many datagrams as a socket's own queue holds for it by default, about; more are dropped
+// as a full socket drops them.
+constexpr std::size_t kMaxWaiting = 256;
+
+struct ReceiveSocket {
+  in_addr_t local = 0;  // the interface's address, network byte order
+  unsigned device = 0;  // the device it is bound to; 0 when none was found
+  std::deque<Arrival> waiting;
+};
 
 class PosixSockets final : public SocketLayer {
  public:
@@ -85,10 +116,13 @@ class PosixSockets final : public SocketLayer {
     if (s < 0) return kNoSocket;
     SetOption(s, SOL_SOCKET, SO_REUSEADDR, 1);
     SetOption(s, IPPROTO_IP, IP_MULTICAST_ALL, 0);
+    SetOption(s, IPPROTO_IP, IP_PKTINFO, 1);
     const std::string device = DeviceOf(local_ip);
     if (!device.empty())
       setsockopt(s, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
                  static_cast<socklen_t>(device.size()));
+    receivers_[s] = {
+        ToInAddr(local_ip).s_addr, device.empty() ? 0 : if_nametoindex(device.c_str()), {}};
     sockaddr_in bound{};
     bound.sin_family = AF_INET;
     bound.sin_port = htons(port);
@@ -118,17 +152,53 @@ class PosixSockets final : public SocketLayer {
            reinterpret_cast<const sockaddr*>(&target), sizeof target);
   }
 
-  PollResult Poll(SocketHandle socket, Datagram& into, std::chrono::milliseconds wait) override {
+  PollResult Poll(SocketHandle socket, Datagram& into, milliseconds wait) override {
     into = Datagram{};
     if (socket == kNoSocket) {
       usleep(static_cast<useconds_t>(wait.count() * 1000));
       return PollResult::Nothing;
     }
-    pollfd ready{static_cast<int>(socket), POLLIN, 0};
+    const auto receiver = receivers_.find(static_cast<int>(socket));
+    if (receiver == receivers_.end()) return PollSendSocket(static_cast<int>(socket), into, wait);
+
+    const std::vector<int> readers = ReadersFor(receiver->first);
+    const auto deadline = steady_clock::now() + wait;
+    for (bool polled = false;; polled = true) {
+      std::deque<Arrival>& waiting = receiver->second.waiting;
+      if (!waiting.empty()) {
+        const Arrival arrival = std::move(waiting.front());
+        waiting.pop_front();
+        if (arrival.error) return PollResult::ReceiveError;
+        std::copy(arrival.bytes.begin(), arrival.bytes.end(), into.bytes.begin());
+        into.length = arrival.bytes.size();
+        return PollResult::Received;
+      }
+      const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
+      if (polled && left.count() <= 0) return PollResult::Nothing;
+      std::vector<pollfd> ready;
+      for (int fd : readers) ready.push_back({fd, POLLIN, 0});
+      if (::poll(ready.data(), ready.size(),
+                 static_cast<int>(std::max<milliseconds::rep>(left.count(), 0))) <= 0)
+        return PollResult::Nothing;
+      for (const pollfd& entry : ready)
+        if (entry.revents != 0) ReadOne(entry.fd);
+    }
+  }
+
+  void Close(SocketHandle socket) override {
+    if (socket == kNoSocket) return;
+    receivers_.erase(static_cast<int>(socket));
+    close(static_cast<int>(socket));
+  }
+
+ private:
+  // A send socket gets only answers to its own source port: one read, nothing to route.
+  static PollResult PollSendSocket(int socket, Datagram& into, milliseconds wait) {
+    pollfd ready{socket, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return PollResult::Nothing;
     // One byte more than the largest datagram kept: a longer one is a receive error.
-    const ssize_t got = recv(static_cast<int>(socket), into.bytes.data(), into.bytes.size(),
-                             MSG_TRUNC | MSG_DONTWAIT);
+    const ssize_t got =
+        recv(socket, into.bytes.data(), into.bytes.size(), MSG_TRUNC | MSG_DONTWAIT);
     if (got < 0 || static_cast<std::size_t>(got) > kBufferSize) {
       into = Datagram{};
       return PollResult::ReceiveError;
@@ -137,9 +207,54 @@ class PosixSockets final : public SocketLayer {
     return PollResult::Received;
   }
 
-  void Close(SocketHandle socket) override {
-    if (socket != kNoSocket) close(static_cast<int>(socket));
+  // The socket itself first, then the other receive sockets of its device.
+  std::vector<int> ReadersFor(int socket) const {
+    std::vector<int> readers{socket};
+    const unsigned device = receivers_.at(socket).device;
+    for (const auto& [other, receiver] : receivers_)
+      if (other != socket && receiver.device == device) readers.push_back(other);
+    return readers;
   }
+
+  // Reads one datagram from `socket` and queues it for the interface it was sent to.
+  void ReadOne(int socket) {
+    buffer_.fill(0);
+    iovec part{buffer_.data(), buffer_.size()};
+    alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(socket, &message, MSG_TRUNC | MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // taken meanwhile
+
+    Arrival arrival;
+    arrival.error = got < 0 || static_cast<std::size_t>(got) > kBufferSize;
+    if (!arrival.error) arrival.bytes.assign(buffer_.begin(), buffer_.begin() + got);
+    ReceiveSocket* owner = &receivers_.at(socket);
+    if (!arrival.error) {
+      if (ReceiveSocket* addressed = AddressedTo(message)) owner = addressed;
+    }
+    if (owner->waiting.size() < kMaxWaiting) owner->waiting.push_back(std::move(arrival));
+  }
+
+  // The receive socket of the interface whose address a unicast datagram was sent to, if any.
+  ReceiveSocket* AddressedTo(msghdr& message) {
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+      if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_PKTINFO) continue;
+      in_pktinfo info{};
+      std::memcpy(&info, CMSG_DATA(header), sizeof info);
+      if (IN_MULTICAST(ntohl(info.ipi_addr.s_addr))) return nullptr;
+      for (auto& [socket, receiver] : receivers_)
+        if (receiver.local == info.ipi_addr.s_addr) return &receiver;
+    }
+    return nullptr;
+  }
+
+  std::map<int, ReceiveSocket> receivers_;
+  std::array<std::uint8_t, kBufferSize + 1> buffer_{};
 };
 
 }  // namespace

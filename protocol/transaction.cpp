@@ -1,7 +1,7 @@
 #include "protocol/transaction.h"
 
 #include <array>
-#include <cassert>
+#include <cstddef>
 
 namespace quenby {
 namespace {
@@ -33,6 +33,14 @@ constexpr std::array<TransactionProfile, 16> kProfiles{{
     {NotifyAddOn, "NotifyAddOn", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
 }};
 
+// ProfileOf finds an operation's row by its place in the enum, so the rows must keep its order.
+constexpr bool ProfilesFollowTheOperations() {
+  for (std::size_t i = 0; i < kProfiles.size(); ++i)
+    if (kProfiles[i].operation != static_cast<Operation>(i)) return false;
+  return true;
+}
+static_assert(ProfilesFollowTheOperations(), "the profile rows must follow the Operation enum");
+
 SocketHandle SocketOf(const NetSession& session, int iface, SocketRole role) {
   return role == Send ? session.send_socket[iface] : session.recv_socket[iface];
 }
@@ -40,9 +48,7 @@ SocketHandle SocketOf(const NetSession& session, int iface, SocketRole role) {
 }  // namespace
 
 const TransactionProfile& ProfileOf(Operation operation) {
-  const auto& profile = kProfiles[static_cast<std::size_t>(operation)];
-  assert(profile.operation == operation);
-  return profile;
+  return kProfiles[static_cast<std::size_t>(operation)];
 }
 
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,

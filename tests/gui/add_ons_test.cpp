@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "install/payload_catalogue.h"
 
@@ -306,6 +307,70 @@ TEST(AddOns, AFailedFileStopsTheInstallation) {
   const std::string staging = lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt";
   EXPECT_FALSE(std::filesystem::exists(staging + "/bt"));
   std::filesystem::remove_all(staging);
+}
+
+// A share name that names no layout after ten queries writes nothing and counts as a failed
+// copy: "stop", the message, and the Language dialog asks again. A name too long for its field
+// (25 characters) is such a name too, not the silence that is taken as HDD_a, although that
+// device has an HDD_a the files would fit on.
+TEST(AddOns, AShareNameWithoutALayoutFailsTheLanguagePack) {
+  json foo = Disk("3", "866");
+  foo["sharename"] = "FOO";
+  json long_name = Disk("3", "850");
+  long_name["volumes"] = "HDD_a";
+  long_name["sharename"] = "HDD_a" + std::string(20, 'x');
+  lanbed::LanBed bed(Bed("gui-lang-noname", 1, {PcInterface(0)},
+                         {Device(0, 10, "FOO", foo), Device(0, 11, "LONGNAME", long_name)}));
+  UncShares foo_shares(bed, 0, "10.77.1.10");
+  UncShares long_shares(bed, 1, "10.77.1.11");
+  Window window(bed, WindowSetup{.environment = kFast});
+
+  const std::tuple<const char*, std::size_t, const char*, const char*> cases[] = {
+      {"FOO", 0, "items 9 selected 7", "HDD_1/.systemfile/.codepages"},
+      {"LONGNAME", 1, "items 9 selected 2", "HDD_a/.codepages"},
+  };
+  for (const auto& [device, index, selected, folder] : cases) {
+    SCOPED_TRACE(device);
+    EXPECT_EQ(InstallLanguage(window, device), selected);
+    EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please check hard drives.\tnone");
+    EXPECT_EQ(Lines(window.Drive({"modal 60 1022", "combo 1022"})).at(1), selected);
+    window.Drive({"modal 10", "press 2", "back"});
+    EXPECT_EQ(FilesIn(bed.DeviceShares(index) + "/" + folder), 0u);
+    EXPECT_EQ(SetsOf(bed, index), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
+  }
+}
+
+// The BitTorrent flow on a device whose share name names no layout, after a flow that was
+// abandoned (so the button does not clear the mode itself): nothing is written, and the next
+// Language OK installs the language pack, not the BitTorrent package.
+TEST(AddOns, AShareNameWithoutALayoutFailsBitTorrentAndEndsItsMode) {
+  json foo = {{"ideok", "3"},
+              {"bt_firmware", "1"},
+              {"codepage", "850"},
+              {"volumes", "HDD_1"},
+              {"sharename", "FOO"}};
+  lanbed::LanBed bed(Bed("gui-bt-noname", 1, {PcInterface(0)},
+                         {Device(0, 10, "FOO", foo), Device(0, 11, "WESTERN", Disk("3", "850"))}));
+  UncShares foo_shares(bed, 0, "10.77.1.10");
+  UncShares western_shares(bed, 1, "10.77.1.11");
+  Window window(bed, WindowSetup{.environment = kFast});
+
+  window.ChooseDevice("FOO");
+  window.Drive({"post-command 1022"});
+  window.Drive({"modal 60 1022", "press 2", "back"});  // Cancel: the flow is abandoned
+  window.Drive({"post-command 1025"});
+  EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please check hard drives.\tnone");
+  EXPECT_FALSE(std::filesystem::exists(bed.DeviceShares(0) + "/HDD_1/Nas_Prog/BT/bt"));
+  EXPECT_EQ(SetsOf(bed, 0), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
+
+  EXPECT_EQ(InstallLanguage(window, "WESTERN"), "items 9 selected 2");
+  SitOutRestart(window);
+  const auto files = PayloadCatalogue()[2].Files(VolumeLayout::Hdd1);
+  const std::string folder = bed.DeviceShares(1) + "/HDD_1/.systemfile/.codepages";
+  ExpectFiles(folder, files);
+  EXPECT_EQ(FilesIn(folder), files.size());
+  EXPECT_EQ(FilesIn(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT"), 0u);
+  EXPECT_EQ(SetsOf(bed, 1), (std::vector<std::string>{"access_mode=rw", "codepage=850"}));
 }
 
 // The BitTorrent flow with the real waits: a Unicode disk (status 4) counts as ready, support

@@ -5,6 +5,7 @@
 #include "resources/resource_ids.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/net/net_fixture.h"
+#include "tests/unit/reply_bytes.h"
 
 namespace quenby::test {
 namespace {
@@ -127,6 +128,34 @@ TEST(Window, AClickChoosesTheDeviceAndListsItsVolumesWithTheirLetters) {
   EXPECT_EQ(window.Address(IDC_IP_ADDRESS), "10.77.2.20");
   for (int id : kSubnetButtons) EXPECT_TRUE(window.Enabled(id)) << id;
   EXPECT_FALSE(window.Visible(IDC_LANGUAGE));
+}
+
+// A row whose netmask text is no address shows the standard conversion's 255.255.255.255, so
+// a device outside the PC's subnet still greys the buttons that would reach it; a gateway that
+// cannot be read stays blank. The row comes from a reply the device sends before its own.
+TEST(Window, ANetmaskThatCannotBeReadKeepsTheSubnetTest) {
+  quenby::testing::DeviceFacts unreadable;
+  unreadable.addr = {10, 77, 9, 31};
+  unreadable.netmask = "no mask";
+  unreadable.gateway = "no gateway";
+  unreadable.name = "NOMASK";
+  const std::string reply =
+      quenby::testing::ToHex(quenby::testing::DiscoverReplyBytes({}, unreadable));
+  lanbed::LanBed bed(
+      Bed("gui-nomask", 1, {PcInterface(0)},
+          {Device(0, 10, "NEAR", {{"extra_datagrams", {{{"hex", reply}, {"echo", true}}}}})}));
+  Window window(bed);
+  const auto rows = window.List(IDC_DEVICE_LIST);
+  ASSERT_EQ(rows.size(), 2u);
+
+  Click(window, rows, "NEAR");
+  for (int id : kSubnetButtons) EXPECT_TRUE(window.Enabled(id)) << id;
+  Click(window, rows, "NOMASK");
+  EXPECT_EQ(rows.at(RowOf(rows, "NOMASK")).cells.at(2), "no mask");
+  EXPECT_EQ(window.Address(IDC_IP_ADDRESS), "10.77.9.31");
+  EXPECT_EQ(window.Address(IDC_NETMASK), "255.255.255.255");
+  EXPECT_EQ(window.Address(IDC_GATEWAY), "blank");
+  for (int id : kSubnetButtons) EXPECT_FALSE(window.Enabled(id)) << id;
 }
 
 TEST(Window, RefreshClearsTheChoiceButKeepsTheButtonsAndTheDhcpBox) {

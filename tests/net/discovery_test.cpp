@@ -92,6 +92,32 @@ TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
   EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 8);  // two on each interface here too
 }
 
+TEST(Discovery, TwoAddressesOnOneDeviceOfThePcKeepTheirOwnAnswers) {
+  // Both interfaces are addresses of the PC's one device, so their receive sockets share the
+  // port there. "both" answers every Discover by unicast to the address it came from; "second"
+  // loses its answers to the first address's two; "group" answers by multicast.
+  const json one_device = {{"lan", 0}, {"addresses", {"10.77.1.2/24", "10.77.1.3/24"}}};
+  const json host = {{"reply_to", "host"}, {"volumes", "HDD_1"}};
+  json second = host;
+  second["drop_replies"] = 2;
+  lanbed::LanBed bed(
+      Bed("oneeth", 1, {one_device},
+          {Device(0, 10, "both", host), Device(0, 11, "second", second), Device(0, 12, "group")}));
+  const json devices = DiscoverJson(bed);
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(InterfacesByName(devices),
+            (std::map<std::string, std::string>{
+                {"both", "10.77.1.2"}, {"second", "10.77.1.3"}, {"group", "10.77.1.2"}}));
+  for (const json& device : devices)
+    EXPECT_EQ(device["iface"], device["local_ip"] == "10.77.1.2" ? 0 : 1) << device["name"];
+  // A transaction waits on the socket of the device's own interface, and its answer reaches it.
+  for (const char* ip : {"10.77.1.10", "10.77.1.11"}) {
+    const auto volumes = bed.RunInPc({Program("quenbyctl"), "volumes", "--device", ip});
+    EXPECT_EQ(volumes.exit_code, 0) << ip << ": " << volumes.err;
+    EXPECT_EQ(volumes.out, "HDD_1\n") << ip;
+  }
+}
+
 TEST(Discovery, FiltersApplyToExtendedRepliesOnly) {
   lanbed::LanBed bed(
       Bed("filters", 1, {PcInterface(0)},

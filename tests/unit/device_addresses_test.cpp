@@ -47,9 +47,14 @@ TEST(SameSubnet, ComparesEveryOctetUnderTheDevicesNetmask) {
       {"10.77.1.10", "255.255.255.255", "10.77.1.10", true},
       {"10.77.1.10", "255.255.255.255", "10.77.1.2", false},
       {"192.168.0.5", "0.0.0.0", "10.77.1.2", true},  // no netmask: everything is local
+      // A netmask text that cannot be read is 255.255.255.255, as the window shows it.
+      {"192.168.0.5", "255.255.255.O", "10.77.1.2", false},
+      {"192.168.0.5", "255.255.256.0", "10.77.1.2", false},
+      {"10.77.1.2", "none", "10.77.1.2", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SameSubnet(AddressOctets(c.device), AddressOctets(c.netmask), AddressOctets(c.local)),
+    EXPECT_EQ(SameSubnet(StandardAddressOctets(c.device), StandardAddressOctets(c.netmask),
+                         AddressOctets(c.local)),
               c.same)
         << c.device << " / " << c.netmask << " against " << c.local;
   }

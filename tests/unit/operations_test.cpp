@@ -148,6 +148,17 @@ TEST_F(OperationsTest, AnswerWiderThanItsFieldIsRefused) {
   }
 }
 
+TEST_F(OperationsTest, ShareNameAnswerTellsATooLongNameFromSilence) {
+  state.context.sharename.Set("old");
+  EXPECT_EQ(QuerySharenameAnswer(state), QueryAnswer::None);
+  Answer(QueryReply(std::string(20, 'A')), clock.now + 111ms);
+  EXPECT_EQ(QuerySharenameAnswer(state), QueryAnswer::TooLong);
+  EXPECT_EQ(state.context.sharename.view(), "old");
+  Answer(QueryReply("HDD_1"), clock.now + 111ms);
+  EXPECT_EQ(QuerySharenameAnswer(state), QueryAnswer::Written);
+  EXPECT_EQ(state.context.sharename.view(), "HDD_1");
+}
+
 TEST_F(OperationsTest, VolumesAreSplitAndDeduplicated) {
   state.volumes.Fill("STALE");
   Answer(QueryReply("HDD_1::USB_A:HDD_1:"));
