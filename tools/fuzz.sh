@@ -23,12 +23,13 @@ run_one() {
 export -f run_one
 export top programs seconds
 
-ls "$programs" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+names=$(ls "$programs")
+xargs -P "$jobs" -I{} bash -c 'run_one {}' <<<"$names"
 
 total=0 found=0
 printf '%-18s %12s %9s %9s\n' target executions coverage findings
-for program in "$programs"/*; do
-  name=$(basename "$program") runs="$top/out/fuzz-runs/$name"
+for name in $names; do
+  runs="$top/out/fuzz-runs/$name"
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$runs/last.log" | tail -1)
   coverage=$(grep -o 'cov: [0-9]*' "$runs/last.log" | tail -1 | cut -d' ' -f2)
   findings=$(find "$runs" -maxdepth 1 -name 'crash-*' -o -maxdepth 1 -name 'timeout-*' \

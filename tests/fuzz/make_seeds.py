@@ -91,4 +91,9 @@ write("nasemu_config", "delay-beyond-double", minimal + ', "reply_delay_ms": 1e4
 write("nasemu_config", "ip-with-zero-byte", minimal.replace('"10.0.0.5"', '"10.0.0.5\\u0000junk"') + "}")
 write("nasemu_config", "pool-with-zero-byte", minimal + ', "dhcp_pool": ["10.0.0.7\\u0000 junk"]}')
 write("nasemu_config", "nested-pool-entry", minimal + ', "dhcp_pool": [' + "[" * 20000 + "]" * 20000 + "]}")
-write("nasemu_config", "nested-silent-set", minimal + ', "silent_sets": [' + "{\"a\":" * 5000 + "1" + "}" * 5000 + "]}")
+write("nasemu_config", "nested-silent-set", minimal + ', "silent_sets": [' + '{"a": [' * 10000 + ']}' * 10000 + ']}')
+
+write("lan_description", "demo", (here.parent.parent / "testbed" / "demo-lan.json").read_text())
+write("lan_description", "two-addresses", '{"name": "t", "pc": {"interfaces": [{"lan": 0, "addresses":'
+      ' ["10.77.1.2/24", "10.77.1.3/24"]}], "host_addresses": ["10.77.1.3", "10.77.1.2"]},'
+      ' "devices": [{"lan": 0, "nasemu": {"ip": "10.77.1.10", "netmask": "255.255.255.0"}}]}')
