@@ -40,11 +40,32 @@ std::string Text(const json& object, const std::string& field, bool required,
   return value->get<std::string>();
 }
 
+// How much of a refused value an error message shows.
+constexpr std::size_t kExcerptMax = 40;
+
+// A refused value as an error message shows it: a text's first bytes, a scalar as written,
+// a list or object only by its kind. Never the whole value: a deeply nested one would take
+// the printer down with it, a huge one would bury the message.
+std::string Excerpt(const json& value) {
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
+  if (!value.is_string()) return value.dump();
+  const std::string& text = value.get_ref<const std::string&>();
+  const json shown = text.substr(0, kExcerptMax);
+  return shown.dump(-1, ' ', false, json::error_handler_t::replace) +
+         (text.size() > kExcerptMax ? "..." : "");
+}
+
+// inet_pton reads a text only up to its first zero byte, while the stored text keeps what
+// follows; such a text is no address.
+bool IsAddressText(const std::string& text) {
+  in_addr parsed{};
+  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
 std::string Address(const json& object, const std::string& field, bool required) {
   std::string text = Text(object, field, required);
-  in_addr parsed{};
-  if (!text.empty() && inet_pton(AF_INET, text.c_str(), &parsed) != 1)
-    Fail(field, "not an IPv4 address: \"" + text + "\"");
+  if (!text.empty() && !IsAddressText(text)) Fail(field, "not an IPv4 address: " + Excerpt(text));
   if (required && text.empty()) Fail(field, "missing");
   return text;
 }
@@ -244,9 +265,8 @@ void ReadDhcpPool(const json& root, DeviceConfig& config) {
   if (pool == nullptr) return;
   if (!pool->is_array()) Fail("dhcp_pool", "must be a list of IPv4 addresses");
   for (const json& entry : *pool) {
-    in_addr parsed{};
-    if (!entry.is_string() || inet_pton(AF_INET, entry.get<std::string>().c_str(), &parsed) != 1)
-      Fail("dhcp_pool", "not an IPv4 address: " + entry.dump());
+    if (!entry.is_string() || !IsAddressText(entry.get<std::string>()))
+      Fail("dhcp_pool", "not an IPv4 address: " + Excerpt(entry));
     config.dhcp_pool.push_back(entry.get<std::string>());
   }
 }
@@ -261,7 +281,7 @@ void ReadSilentSets(const json& root, DeviceConfig& config) {
       std::string known;
       for (const auto& [set_subcode, set_name] : kSetNames)
         known += (known.empty() ? "" : ", ") + std::string(set_name);
-      Fail("silent_sets", "not a Set name: " + name.dump() + " (names: " + known + ")");
+      Fail("silent_sets", "not a Set name: " + Excerpt(name) + " (names: " + known + ")");
     }
     config.silent_sets.insert(*subcode);
   }
@@ -279,7 +299,7 @@ void ReadShares(const json& root, DeviceConfig& config) {
   if (!folders->is_array()) Fail("share_folders", "must be a list of relative folders");
   for (const json& folder : *folders) {
     if (!folder.is_string() || !IsShareFolder(folder.get<std::string>()))
-      Fail("share_folders", "not a folder inside the shares: " + folder.dump());
+      Fail("share_folders", "not a folder inside the shares: " + Excerpt(folder));
     config.share_folders.push_back(folder.get<std::string>());
   }
 }
@@ -290,7 +310,8 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   json root;
   try {
     root = json::parse(json_text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Syntax errors, and numbers too large for a double (out_of_range).
     throw ConfigError(std::string("config is not JSON: ") + error.what());
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");

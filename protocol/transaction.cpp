@@ -1,5 +1,6 @@
 #include "protocol/transaction.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -24,7 +25,7 @@ constexpr std::array<TransactionProfile, 16> kProfiles{{
     {QueryBtFirmware, "QueryBtFirmware", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
     {QueryDomain, "QueryDomain", 11, Receive, K::QueryReply, Receive, A::SelectedIp, 20},
     {SetStaticAddress, "SetStaticAddress", 0, None, K::SetReply, Receive, A::NewIp, 100},
-    {SetDhcp, "SetDhcp", 0, None, K::SetReply, Receive, A::None, 100},
+    {SetDhcp, "SetDhcp", 0, None, K::SetReply, Receive, A::NotOthers, 100},
     {SetParam5, "SetParam5", 0, None, K::SetReply, Send, A::SelectedIp, 10},
     {SetWorkgroup, "SetWorkgroup", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
     {SetCodepage, "SetCodepage", 0, None, K::SetReply, Receive, A::SelectedIp, 10},
@@ -43,6 +44,27 @@ static_assert(ProfilesFollowTheOperations(), "the profile rows must follow the O
 
 SocketHandle SocketOf(const NetSession& session, int iface, SocketRole role) {
   return role == Send ? session.send_socket[iface] : session.recv_socket[iface];
+}
+
+bool HeldByAnother(const DeviceTable& devices, const DeviceRecord& device, std::string_view ip) {
+  return std::any_of(
+      devices.records().begin(), devices.records().end(),
+      [&](const DeviceRecord& record) { return &record != &device && record.ip == ip; });
+}
+
+bool PassesAddressTest(const Datagram& reply, const TransactionProfile& profile,
+                       const DeviceTable& devices, const DeviceRecord& device,
+                       std::string_view target) {
+  switch (profile.address_test) {
+    case A::None:
+      return true;
+    case A::NotOthers:
+      return !HeldByAnother(devices, device, ReplyAddressText(reply));
+    case A::SelectedIp:
+    case A::NewIp:
+      return ReplyAddressText(reply) == target;
+  }
+  return false;
 }
 
 }  // namespace
@@ -81,7 +103,7 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
     if (polled == PollResult::Received) {
       if (KindOf(datagram) != profile.reply_kind) continue;
       if (CheckEcho(datagram, session.client_id) &&
-          (profile.address_test == A::None || ReplyAddressText(datagram) == target))
+          PassesAddressTest(datagram, profile, devices, *device, target))
         return datagram;
     }
     if (++attempts > profile.attempt_limit) return std::nullopt;

@@ -35,6 +35,8 @@ enum class SocketRole { None, Receive, Send };
 // What a reply's address text must equal to be the answer.
 enum class AddressTest {
   None,        // any device's reply with the right echo
+  NotOthers,   // any address but one that another record of the table holds: a DHCP server
+               // hands out no address in use, so such an answer is that other device's
   SelectedIp,  // the selected device's address
   NewIp,       // the address the device is being moved to
 };

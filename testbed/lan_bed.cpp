@@ -1,5 +1,7 @@
 #include "testbed/lan_bed.h"
 
+#include "testbed/description_rules.h"
+
 #include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,13 +25,6 @@ int PrefixOf(const std::string& netmask) {
   if (inet_pton(AF_INET, netmask.c_str(), &mask) != 1)
     throw std::runtime_error("bad netmask " + netmask);
   return __builtin_popcount(ntohl(mask.s_addr));
-}
-
-// Namespace names must not carry characters ip(8) or the file system would take otherwise.
-void CheckName(const std::string& name) {
-  if (name.empty() || name.size() > 40 ||
-      name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos)
-    throw std::runtime_error("bed name must be 1 to 40 of a-z, 0-9 and '-': " + name);
 }
 
 // Every namespace of a bed starts with this, so that leftovers can be found by name.
@@ -139,8 +134,8 @@ void LanBed::AddLink(const std::string& bridge_port, int lan, const std::string&
 }
 
 void LanBed::Build(const json& description) {
+  CheckDescription(description);
   name_ = description.at("name").get<std::string>();
-  CheckName(name_);
   lans_ = description.value("lans", 1);
   const json& pc = description.at("pc");
   hostname_ = pc.value("hostname", "pc-" + name_).substr(0, 63);

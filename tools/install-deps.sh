@@ -6,6 +6,8 @@ packages=(
   # native build and tests
   cmake ninja-build g++ file binutils python3
   nlohmann-json3-dev libcli11-dev googletest libgtest-dev libgmock-dev
+  # fuzz targets: clang with the libFuzzer runtime
+  clang libclang-rt-14-dev
   # Windows cross build
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # device ARM build and its emulator

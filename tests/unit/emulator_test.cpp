@@ -123,6 +123,39 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
   EXPECT_TRUE(Mentions(ErrorOf("[]"), "JSON object"));
 }
 
+// Values a config reader must refuse with its own message, not end the program with.
+TEST(EmulatorConfig, RefusesNumbersBeyondADoubleAndAddressesWithAZeroByte) {
+  EXPECT_TRUE(Mentions(ErrorOf("{\"ip\": 1e999}"), "not JSON"));
+  std::string big = kMinimal.dump();
+  big.insert(1, "\"reply_delay_ms\": 1e400, ");
+  EXPECT_TRUE(Mentions(ErrorOf(big), "not JSON"));
+
+  const std::string cut = std::string("10.0.0.5\0junk", 13);
+  for (const char* field : {"ip", "netmask", "gateway", "group"}) {
+    SCOPED_TRACE(field);
+    EXPECT_TRUE(Mentions(ErrorOf(With(kMinimal, field, cut).dump()), std::string("'") + field));
+  }
+  EXPECT_TRUE(Mentions(ErrorOf(With(kMinimal, "dhcp_pool", {cut}).dump()), "'dhcp_pool'"));
+}
+
+// A refused list entry is shown by a bounded excerpt: printing a deeply nested one whole
+// overflowed the stack, and a long text would bury the message.
+TEST(EmulatorConfig, ShowsABoundedExcerptOfARefusedEntry) {
+  const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+  for (const char* field : {"dhcp_pool", "silent_sets", "share_folders"}) {
+    SCOPED_TRACE(field);
+    std::string text = kMinimal.dump();
+    text.insert(1, "\"" + std::string(field) + "\": [" + nested + "], ");
+    const std::string message = ErrorOf(text);
+    EXPECT_TRUE(Mentions(message, std::string("'") + field + "'"));
+    EXPECT_LT(message.size(), 400u);
+  }
+  const std::string message =
+      ErrorOf(With(kMinimal, "dhcp_pool", {std::string(100000, 'x')}).dump());
+  EXPECT_TRUE(Mentions(message, "\"xxxxxxxxxx"));
+  EXPECT_LT(message.size(), 200u);
+}
+
 TEST(EmulatorConfig, ReadsEveryField) {
   const DeviceConfig config = ParseConfig(R"({
     "device_id": "0014FD2a3b4c", "ip": "10.0.0.5", "netmask": "255.0.0.0",

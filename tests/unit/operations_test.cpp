@@ -272,6 +272,34 @@ TEST_F(OperationsTest, UnansweredDhcpChangesNothingAfterAboutTenSeconds) {
   EXPECT_EQ(state.context.selected_ip.view(), "10.0.0.20");
 }
 
+// An answer from an address that another record holds is that device's: a DHCP server hands
+// out no address in use. Taken, it would leave two records with one address.
+TEST_F(OperationsTest, DhcpAnswerFromAnotherRecordsAddressIsNotTheMovedDevices) {
+  Answer(SetReply(kOther), 300ms);
+  Answer(SetReply({10, 0, 0, 77}), 900ms);
+
+  EXPECT_EQ(SetDhcp(state), 1);
+  EXPECT_EQ(state.devices.records()[0].ip, "10.0.0.77");
+  EXPECT_EQ(state.devices.records()[1].ip, "10.0.0.21");
+  EXPECT_EQ(state.context.selected_ip.view(), "10.0.0.77");
+}
+
+TEST_F(OperationsTest, DhcpAnsweredOnlyFromAnotherRecordsAddressChangesNothing) {
+  for (auto at = 1ms; at < 12s; at += 100ms) Answer(SetReply(kOther), at);
+
+  EXPECT_EQ(SetDhcp(state), 0);
+  EXPECT_EQ(clock.pauses.size(), 100u);
+  EXPECT_EQ(state.devices.records()[0].ip, "10.0.0.20");
+  EXPECT_EQ(state.devices.records()[1].ip, "10.0.0.21");
+  EXPECT_EQ(state.context.selected_ip.view(), "10.0.0.20");
+}
+
+TEST_F(OperationsTest, DhcpMayKeepTheDevicesOwnAddress) {
+  Answer(SetReply(kDevice), 300ms);
+  EXPECT_EQ(SetDhcp(state), 1);
+  EXPECT_EQ(state.devices.records()[0].ip, "10.0.0.20");
+}
+
 // The Sets that pass one field to the device.
 struct FieldSet {
   const char* name;
