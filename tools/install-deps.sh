@@ -14,6 +14,8 @@ packages=(
   wine wine32:i386 iproute2 util-linux procps
   # the window program under Wine: a screen without a display, screenshots
   xvfb imagemagick
+  # the packages users install: the Windows setup program, the Debian package and its check
+  nsis dpkg-dev lintian
 )
 
 missing=()

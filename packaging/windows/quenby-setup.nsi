@@ -22,8 +22,9 @@ ManifestSupportedOS all
 !define PUBLISHER "Veltrow"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VeltrowQuenby"
 !define SHORTCUT "${PRODUCT}.lnk"
-; A negative index names an icon by its resource id: the program's icon 128.
-!define PROGRAM_ICON "-128"
+; The program's first icon, its only one: icon 128. (A shortcut made here takes no negative
+; index, which would name the resource id itself.)
+!define PROGRAM_ICON "0"
 ; One setup or uninstaller at a time: two would write the same files and key.
 !define MUTEX "VeltrowQuenbySetup"
 ; What the installer's exit status is when it refuses to run (as for any abort at start).
