@@ -2,6 +2,7 @@
 // as dpkg-deb lists them, its fields, and its programs extracted and run (in a network
 // namespace of their own, so nothing they might do reaches the machine's network).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -46,7 +47,8 @@ std::map<std::string, std::string> Contents() {
 class DebianPackage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = testing::TempDir() + "/quenby-tools-extracted";
+    // One folder per process: ctest runs the tests of this suite at the same time.
+    root_ = testing::TempDir() + "/quenby-tools-" + std::to_string(getpid());
     fs::remove_all(root_);
     lanbed::RunOrThrow({"dpkg-deb", "--extract", kPackage, root_});
   }

@@ -71,6 +71,7 @@ std::optional<ShellLink> ReadShellLink(const std::string& bytes) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t c = wide ? in.U16(at + 2 * i) : in.U8(at + i);
+      if (c == 0) break;  // Wine counts the text's terminating zero too
       text += c < 0x80 ? static_cast<char>(c) : '?';
     }
     at += count * width;

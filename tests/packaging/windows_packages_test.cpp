@@ -1,6 +1,7 @@
 // What the Windows packages hold, read natively: the setup program's own version resource and
 // the portable zip's files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +42,7 @@ TEST(WindowsPackages, SetupCarriesItsOwnVersion) {
 }
 
 TEST(WindowsPackages, ZipHoldsTheProgramsAndHowToStartThem) {
-  const std::string folder = testing::TempDir() + "/quenby-zip";
+  const std::string folder = testing::TempDir() + "/quenby-zip-" + std::to_string(getpid());
   fs::remove_all(folder);
   const auto listed = lanbed::Run({"python3", "-m", "zipfile", "-l", QUENBY_ZIP});
   ASSERT_EQ(listed.exit_code, 0) << listed.err;

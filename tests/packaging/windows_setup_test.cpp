@@ -36,6 +36,13 @@ std::ostream& operator<<(std::ostream& out, const RegistryValue& value) {
 }
 using RegistryValues = std::map<std::string, RegistryValue>;
 
+// The setup's temporary folder, %TEMP%\nsXXXX.tmp, which holds its plug-in once it has begun.
+bool IsSetupTemporaryFolder(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name.size() > 6 && name.rfind("ns", 0) == 0 && name.ends_with(".tmp") &&
+         path.parent_path().filename() == "Temp";
+}
+
 class WindowsSetup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,10 +72,13 @@ class WindowsSetup : public ::testing::Test {
     lanbed::Run({"env", "WINEPREFIX=" + prefix_, "wineserver", "-w"}, seconds(120));
   }
 
-  int Setup(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), QUENBY_SETUP);
-    const auto result = Wine(arguments);
-    return result.exit_code;
+  // The setup program's exit status. Its command line is passed as a user types it, through
+  // the command prompt: /D= takes the rest of the line, blanks and all, and no quotes.
+  int Setup(const std::vector<std::string>& arguments) {
+    std::string line = "Z:" QUENBY_SETUP;
+    std::replace(line.begin(), line.end(), '/', '\\');
+    for (const std::string& argument : arguments) line += " " + argument;
+    return Wine({"cmd", "/c", line}).exit_code;
   }
 
   std::string DefaultFolder() const { return program_files_ + "\\Veltrow\\Quenby"; }
@@ -162,9 +172,14 @@ class WindowsSetup : public ::testing::Test {
 
   // What an earlier test or run left: the folders, the shortcuts, the key and the user's setting.
   void RemoveEveryCopy() {
-    for (const std::string& folder :
-         {Unix(program_files_ + "\\Veltrow"), Unix("C:\\Tools"), Unix("C:\\Second setup")})
+    for (const std::string& folder : {Unix(program_files_ + "\\Veltrow"), Unix("C:\\Tools")})
       fs::remove_all(folder);
+    // A setup ended from outside leaves its temporary folder.
+    std::vector<fs::path> temporary;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_ + "/drive_c/users", error))
+      if (IsSetupTemporaryFolder(entry.path())) temporary.push_back(entry.path());
+    for (const fs::path& folder : temporary) fs::remove_all(folder, error);
     fs::remove(StartMenuShortcut());
     fs::remove(DesktopShortcut());
     Wine({"reg", "delete", std::string(kUninstallKey) + "\\VeltrowQuenby", "/reg:32", "/f"});
@@ -259,12 +274,12 @@ TEST_F(WindowsSetup, UninstallLeavesTheUserFilesOfItsFolder) {
   EXPECT_TRUE(OurUninstallEntries().empty());
 }
 
-// The NSIS temporary folder holding its plug-in, once the first setup has reached its mutex.
+// Whether a setup has unpacked the plug-in that takes its mutex, which it does at once.
 bool SetupHasStarted(const std::string& prefix) {
   std::error_code error;
   for (const auto& entry : fs::recursive_directory_iterator(prefix + "/drive_c/users", error))
     if (entry.path().filename() == "System.dll" &&
-        entry.path().parent_path().filename().string().rfind("ns", 0) == 0)
+        IsSetupTemporaryFolder(entry.path().parent_path()))
       return true;
   return false;
 }
@@ -276,9 +291,9 @@ TEST_F(WindowsSetup, RefusesASecondSetupRunningAtTheSameTime) {
   while (!SetupHasStarted(prefix_) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(SetupHasStarted(prefix_)) << first.ProgramOutput();
-  const auto second = first.RunInPrefix({"wine", QUENBY_SETUP, "/S", "/D=C:\\Second setup"});
+  const auto second = first.RunInPrefix({"wine", QUENBY_SETUP, "/S", "/D=C:\\Tools\\Second"});
   EXPECT_EQ(second.exit_code, 2) << "a second setup ran: " << second.err;
-  EXPECT_FALSE(fs::exists(Unix("C:\\Second setup")));
+  EXPECT_FALSE(fs::exists(Unix("C:\\Tools\\Second")));
   EXPECT_TRUE(OurUninstallEntries().empty());
 }
 
