@@ -16,6 +16,8 @@ mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/$doc"
 umask 022
 for program in quenbyctl nasemu lanbed; do
   install -m 755 "$programs/$program" "$root/usr/bin/$program"
+  # What Debian's own packaging also takes out: the compilers' notes.
+  strip --remove-section=.comment --remove-section=.note "$root/usr/bin/$program"
 done
 if [ -f "$manual_page" ]; then
   mkdir -p "$root/usr/share/man/man1"
