@@ -8,7 +8,7 @@
 ; Silent use: "quenby-setup-VERSION.exe /S [/NODESKTOP] [/D=FOLDER]" (/D= last, unquoted);
 ; "uninstall.exe /S" in the folder removes it.
 
-; ANSI, so that the setup also runs on Windows 98 and ME, where the program runs too.
+; ANSI: a Unicode setup needs an NT Windows, and the program runs on Windows 98 and ME too.
 Unicode false
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
