@@ -18,6 +18,8 @@ packages=(
   xvfb imagemagick
   # quenbyctl's manual page, made from its help
   help2man
+  # the packages users install: the Windows setup program, the Debian package and its check
+  nsis dpkg-dev lintian
 )
 
 missing=()

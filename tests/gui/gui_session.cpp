@@ -130,11 +130,14 @@ std::array<std::uint8_t, 3> Screenshot::At(int x, int y) const {
 }
 
 GuiSession::GuiSession(const lanbed::LanBed& bed, const std::string& program,
-                       std::vector<std::string> environment, std::string windows_version)
+                       std::vector<std::string> environment, std::string windows_version,
+                       std::string prefix)
     : bed_(bed),
       program_(program),
       windows_version_(std::move(windows_version)),
-      prefix_(fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/prefix").string()),
+      prefix_(prefix.empty()
+                  ? fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/prefix").string()
+                  : std::move(prefix)),
       folder_(bed.folder()) {
   if (!windows_version_.empty() && !IsWineWindowsVersion(windows_version_))
     throw std::invalid_argument("Wine knows no Windows version " + windows_version_);
@@ -242,7 +245,7 @@ void GuiSession::StartProgram(const std::string& program,
                               const std::vector<std::string>& environment) {
   std::vector<std::string> argv = environment;
   argv.push_back("wine");
-  const bool path = program.find('/') != std::string::npos;
+  const bool path = program.find_first_of("/\\") != std::string::npos;
   argv.push_back(path ? program : lanbed::ProgramFolder() + "/../win32/" + program);
   program_started_ = std::chrono::system_clock::now();
   program_pid_ = lanbed::Start(WineCommand(argv), folder_ + "/program.out");

@@ -38,9 +38,11 @@ class GuiSession {
   // is told for this session, empty for the prefix's own. A `program` with a '/' is a path to one
   // elsewhere. Throws std::runtime_error, having ended what it started, when the screen, the
   // wineserver or the program does not start, and std::invalid_argument for a version Wine does
-  // not know.
+  // not know. A `program` with a '\\' is a Windows path inside the prefix. `prefix` is the Wine
+  // prefix, empty for the tests' shared one (tools/wine-prefix.sh).
   GuiSession(const lanbed::LanBed& bed, const std::string& program,
-             std::vector<std::string> environment = {}, std::string windows_version = {});
+             std::vector<std::string> environment = {}, std::string windows_version = {},
+             std::string prefix = {});
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;
   GuiSession& operator=(const GuiSession&) = delete;

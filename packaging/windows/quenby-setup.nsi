@@ -1,0 +1,148 @@
+; The setup program of Veltrow Quenby Utility: the window and the command line into one folder,
+; a Start-menu shortcut, an optional desktop shortcut and an entry in the list of installed
+; programs whose uninstaller takes all of it away again, but for the user's own settings.
+;
+; makensis -DVERSION=4.5.0 -DPROGRAMS=<folder of quenby.exe and quenbyctl.exe> -DICON=<quenby.ico>
+;          -DOUTFILE=<setup program> quenby-setup.nsi
+;
+; Silent use: "quenby-setup-VERSION.exe /S [/NODESKTOP] [/D=FOLDER]" (/D= last, unquoted);
+; "uninstall.exe /S" in the folder removes it.
+
+; ANSI: a Unicode setup needs an NT Windows, and the program runs on Windows 98 and ME too.
+Unicode false
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+ManifestSupportedOS all
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+!define PRODUCT "Veltrow Quenby Utility"
+!define PUBLISHER "Veltrow"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VeltrowQuenby"
+!define SHORTCUT "${PRODUCT}.lnk"
+; The program's first icon, its only one: icon 128. (A shortcut made here takes no negative
+; index, which would name the resource id itself.)
+!define PROGRAM_ICON "0"
+; One setup or uninstaller at a time: two would write the same files and key.
+!define MUTEX "VeltrowQuenbySetup"
+; What the installer's exit status is when it refuses to run (as for any abort at start).
+!define ERROR_ALREADY_EXISTS 183
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES\Veltrow\Quenby"
+; An earlier copy is installed over in its own folder unless /D= names another one.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails show
+ShowUninstDetails show
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_NODESC
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION}.exe"
+
+; The program files of one copy, for removing a copy in another folder and for the uninstaller.
+!macro RemoveProgramFiles FOLDER
+  Delete "${FOLDER}\quenby.exe"
+  Delete "${FOLDER}\quenbyctl.exe"
+  Delete "${FOLDER}\uninstall.exe"
+  RMDir "${FOLDER}"
+!macroend
+
+!macro RefuseSecondSetup
+  System::Call 'kernel32::CreateMutex(p 0, i 1, t "${MUTEX}") p .r0 ?e'
+  Pop $1
+  ${If} $1 = ${ERROR_ALREADY_EXISTS}
+    IfSilent +2
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The setup of ${PRODUCT} is already running."
+    Abort
+  ${EndIf}
+!macroend
+
+Section "-Program" SecProgram
+  SetShellVarContext all
+
+  ; An earlier copy in another folder goes, so that one copy and one entry remain.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $0 != $INSTDIR
+    !insertmacro RemoveProgramFiles "$0"
+  ${EndIf}
+
+  SetOutPath "$INSTDIR"
+  File "${PROGRAMS}\quenby.exe"
+  File "${PROGRAMS}\quenbyctl.exe"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\quenby.exe" "" \
+    "$INSTDIR\quenby.exe" ${PROGRAM_ICON}
+  ; Made again below when it is chosen this time.
+  Delete "$DESKTOP\${SHORTCUT}"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}.0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quenby.exe,${PROGRAM_ICON}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In KiB, as the list of installed programs reads it.
+  ${GetSize} "$INSTDIR" "/M=*.exe /S=0K /G=0" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Desktop shortcut" SecDesktop
+  SetShellVarContext all
+  CreateShortcut "$DESKTOP\${SHORTCUT}" "$INSTDIR\quenby.exe" "" \
+    "$INSTDIR\quenby.exe" ${PROGRAM_ICON}
+SectionEnd
+
+Function .onInit
+  !insertmacro RefuseSecondSetup
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/NODESKTOP" $1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SecDesktop} 0
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  !insertmacro RefuseSecondSetup
+FunctionEnd
+
+; The user's own settings (HKCU\Software\Veltrow\Quenby, the first-try password) stay: they
+; belong to the user, not to this copy, and a later install finds them again.
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${SHORTCUT}"
+  Delete "$DESKTOP\${SHORTCUT}"
+  ; Only the files this setup put there, never the whole folder: /D= may have named a folder
+  ; that holds other things too.
+  !insertmacro RemoveProgramFiles "$INSTDIR"
+  RMDir "$PROGRAMFILES\Veltrow"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

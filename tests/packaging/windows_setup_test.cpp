@@ -1,0 +1,310 @@
+// The setup program under Wine, in a prefix of its own (tools/wine-prefix.sh setup): silent
+// installs into the default folder and a /D= folder, an install over an earlier copy, the
+// silent uninstall, a second setup at the same time, and the installed window on an emulated
+// LAN. Each test starts from a prefix without any copy installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "tests/gui/gui_session.h"
+#include "tests/net/net_fixture.h"
+#include "tests/packaging/shell_link.h"
+
+namespace quenby::test {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const char kUninstallKey[] = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char kSettingsKey[] = "HKCU\\Software\\Veltrow";
+const char kShortcut[] = "Veltrow Quenby Utility.lnk";
+const char kBuiltPrograms[] = QUENBY_WIN32_OUT;
+const char* const kProgramFiles[] = {"quenby.exe", "quenbyctl.exe"};
+
+struct RegistryValue {
+  std::string type;
+  std::string data;
+  bool operator==(const RegistryValue&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const RegistryValue& value) {
+  return out << value.type << " " << value.data;
+}
+using RegistryValues = std::map<std::string, RegistryValue>;
+
+// The setup's temporary folder, %TEMP%\nsXXXX.tmp, which holds its plug-in once it has begun.
+bool IsSetupTemporaryFolder(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name.size() > 6 && name.rfind("ns", 0) == 0 && name.ends_with(".tmp") &&
+         path.parent_path().filename() == "Temp";
+}
+
+class WindowsSetup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The installer is 32-bit: the folder and registry view of a 32-bit program.
+    program_files_ = Trimmed(Wine({"cmd", "/c", "echo %ProgramFiles%"}).out);
+    ASSERT_FALSE(program_files_.empty());
+    RemoveEveryCopy();
+  }
+  void TearDown() override { RemoveEveryCopy(); }
+
+  // A Windows program in the prefix, in a network namespace of its own: nothing here sends.
+  lanbed::CommandResult Wine(std::vector<std::string> argv,
+                             std::vector<std::string> environment = {}) {
+    std::vector<std::string> command{"unshare",
+                                     "--net",
+                                     "env",
+                                     "WINEPREFIX=" + prefix_,
+                                     "WINEDEBUG=-all",
+                                     "WINEDLLOVERRIDES=winemenubuilder.exe=d"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back("wine");
+    command.insert(command.end(), argv.begin(), argv.end());
+    return lanbed::Run(command, seconds(120));
+  }
+  // Until every program of the prefix has ended: the uninstaller runs on as a copy of itself.
+  void WaitForPrefix() {
+    lanbed::Run({"env", "WINEPREFIX=" + prefix_, "wineserver", "-w"}, seconds(120));
+  }
+
+  // The setup program's exit status. Its command line is passed as a user types it, through
+  // the command prompt: /D= takes the rest of the line, blanks and all, and no quotes.
+  int Setup(const std::vector<std::string>& arguments) {
+    std::string line = "Z:" QUENBY_SETUP;
+    std::replace(line.begin(), line.end(), '/', '\\');
+    for (const std::string& argument : arguments) line += " " + argument;
+    return Wine({"cmd", "/c", line}).exit_code;
+  }
+
+  std::string DefaultFolder() const { return program_files_ + "\\Veltrow\\Quenby"; }
+  // The Unix path of a C: path of the prefix.
+  std::string Unix(const std::string& windows_path) const {
+    std::string path = windows_path.substr(windows_path.find(':') + 1);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return prefix_ + "/drive_c" + path;
+  }
+  std::string StartMenuShortcut() const {
+    return prefix_ + "/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/" + kShortcut;
+  }
+  std::string DesktopShortcut() const {
+    return prefix_ + "/drive_c/users/Public/Desktop/" + kShortcut;
+  }
+
+  // The values of a key, in the 32-bit view; empty when there is no such key.
+  RegistryValues Values(const std::string& key) {
+    const auto result = Wine({"reg", "query", key, "/reg:32"});
+    RegistryValues values;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+      line = Trimmed(line);
+      if (line.rfind("    ", 0) != 0) continue;
+      std::vector<std::string> fields;
+      for (std::size_t at = 4; at <= line.size();) {
+        const std::size_t end = std::min(line.find("    ", at), line.size());
+        fields.push_back(line.substr(at, end - at));
+        at = end + 4;
+      }
+      if (fields.size() == 3) values[fields[0]] = {fields[1], fields[2]};
+      if (fields.size() == 2) values[fields[0]] = {fields[1], ""};
+    }
+    return values;
+  }
+  // The subkeys of the list of installed programs that are this product's.
+  std::vector<std::string> OurUninstallEntries() {
+    std::vector<std::string> entries;
+    std::istringstream lines(Wine({"reg", "query", kUninstallKey, "/reg:32"}).out);
+    for (std::string line; std::getline(lines, line);) {
+      line = Trimmed(line);
+      if (line.find("Veltrow") != std::string::npos) entries.push_back(line);
+    }
+    return entries;
+  }
+
+  // Every file of the build byte for byte in the folder, with the uninstaller beside them.
+  void ExpectProgramsIn(const std::string& folder) {
+    for (const char* name : kProgramFiles) {
+      const std::string installed = Unix(folder) + "/" + name;
+      ASSERT_TRUE(fs::exists(installed)) << installed;
+      EXPECT_TRUE(lanbed::ReadFile(installed) ==
+                  lanbed::ReadFile(std::string(kBuiltPrograms) + "/" + name))
+          << installed << " differs from the build";
+    }
+    EXPECT_TRUE(fs::exists(Unix(folder) + "/uninstall.exe"));
+  }
+  void ExpectShortcut(const std::string& path, const std::string& folder) {
+    ASSERT_TRUE(fs::exists(path)) << path;
+    const auto link = ReadShellLink(lanbed::ReadFile(path));
+    ASSERT_TRUE(link) << path << " is no shortcut";
+    EXPECT_EQ(link->target, folder + "\\quenby.exe");
+    EXPECT_EQ(link->icon_location, folder + "\\quenby.exe");
+    EXPECT_EQ(link->icon_index, 0) << "the program's first and only icon, 128";
+  }
+  void ExpectUninstallEntry(const std::string& folder) {
+    const RegistryValues values = Values(std::string(kUninstallKey) + "\\VeltrowQuenby");
+    const std::string uninstaller = "\"" + folder + "\\uninstall.exe\"";
+    const RegistryValues expected = {
+        {"DisplayName", {"REG_SZ", "Veltrow Quenby Utility"}},
+        {"DisplayVersion", {"REG_SZ", "4.5.0.0"}},
+        {"Publisher", {"REG_SZ", "Veltrow"}},
+        {"DisplayIcon", {"REG_SZ", folder + "\\quenby.exe,0"}},
+        {"UninstallString", {"REG_SZ", uninstaller}},
+        {"QuietUninstallString", {"REG_SZ", uninstaller + " /S"}},
+        {"InstallLocation", {"REG_SZ", folder}},
+        {"EstimatedSize",
+         values.count("EstimatedSize") ? values.at("EstimatedSize") : RegistryValue{}},
+        {"NoModify", {"REG_DWORD", "0x1"}},
+        {"NoRepair", {"REG_DWORD", "0x1"}}};
+    EXPECT_EQ(values, expected);
+    // In KiB: the three files, give or take the rounding.
+    std::uintmax_t bytes = 0;
+    for (const char* name : {"quenby.exe", "quenbyctl.exe", "uninstall.exe"})
+      bytes += fs::file_size(Unix(folder) + "/" + name);
+    ASSERT_TRUE(values.count("EstimatedSize"));
+    EXPECT_EQ(values.at("EstimatedSize").type, "REG_DWORD");
+    const auto kib = std::stoul(values.at("EstimatedSize").data, nullptr, 16);
+    EXPECT_NEAR(static_cast<double>(kib), static_cast<double>(bytes) / 1024.0, 3.0);
+  }
+
+  // What an earlier test or run left: the folders, the shortcuts, the key and the user's setting.
+  void RemoveEveryCopy() {
+    for (const std::string& folder : {Unix(program_files_ + "\\Veltrow"), Unix("C:\\Tools")})
+      fs::remove_all(folder);
+    // A setup ended from outside leaves its temporary folder.
+    std::vector<fs::path> temporary;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_ + "/drive_c/users", error))
+      if (IsSetupTemporaryFolder(entry.path())) temporary.push_back(entry.path());
+    for (const fs::path& folder : temporary) fs::remove_all(folder, error);
+    fs::remove(StartMenuShortcut());
+    fs::remove(DesktopShortcut());
+    Wine({"reg", "delete", std::string(kUninstallKey) + "\\VeltrowQuenby", "/reg:32", "/f"});
+    Wine({"reg", "delete", kSettingsKey, "/f"});
+  }
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    return text;
+  }
+
+  const std::string prefix_ =
+      fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/setup").string();
+  std::string program_files_;
+};
+
+TEST_F(WindowsSetup, InstallsSilentlyIntoTheDefaultFolder) {
+  ASSERT_EQ(Setup({"/S"}), 0);
+  EXPECT_EQ(DefaultFolder(), program_files_ + "\\Veltrow\\Quenby");
+  ExpectProgramsIn(DefaultFolder());
+  ExpectShortcut(StartMenuShortcut(), DefaultFolder());
+  ExpectShortcut(DesktopShortcut(), DefaultFolder());
+  ExpectUninstallEntry(DefaultFolder());
+}
+
+TEST_F(WindowsSetup, InstallsSilentlyIntoTheFolderOfD) {
+  const std::string folder = "C:\\Tools\\Quenby Utility";
+  ASSERT_EQ(Setup({"/S", "/NODESKTOP", "/D=" + folder}), 0);
+  ExpectProgramsIn(folder);
+  EXPECT_FALSE(fs::exists(Unix(DefaultFolder())));
+  ExpectShortcut(StartMenuShortcut(), folder);
+  EXPECT_FALSE(fs::exists(DesktopShortcut())) << "the desktop shortcut was not chosen";
+  ExpectUninstallEntry(folder);
+}
+
+TEST_F(WindowsSetup, InstallsOverAnEarlierCopy) {
+  const std::string folder = "C:\\Tools\\Quenby";
+  ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  // An earlier version's program, and a desktop shortcut this install does not want.
+  lanbed::WriteFile(Unix(folder) + "/quenby.exe", "an earlier quenby.exe");
+  ASSERT_EQ(Setup({"/S", "/NODESKTOP"}), 0);
+  ExpectProgramsIn(folder);  // the earlier copy's folder, its files replaced
+  EXPECT_FALSE(fs::exists(Unix(DefaultFolder())));
+  EXPECT_FALSE(fs::exists(DesktopShortcut()));
+  EXPECT_EQ(OurUninstallEntries().size(), 1u);
+  ExpectUninstallEntry(folder);
+
+  // Into another folder named with /D=: the earlier copy goes.
+  ASSERT_EQ(Setup({"/S", "/D=" + DefaultFolder()}), 0);
+  ExpectProgramsIn(DefaultFolder());
+  EXPECT_FALSE(fs::exists(Unix(folder)));
+  EXPECT_EQ(OurUninstallEntries().size(), 1u);
+  ExpectUninstallEntry(DefaultFolder());
+  ExpectShortcut(StartMenuShortcut(), DefaultFolder());
+}
+
+TEST_F(WindowsSetup, UninstallsSilentlyKeepingOnlyTheUserSetting) {
+  ASSERT_EQ(Setup({"/S"}), 0);
+  // The user's first-try password, set with the installed command line.
+  const auto set =
+      Wine({DefaultFolder() + "\\quenbyctl.exe", "first-try-password"}, {"QUENBY_PASSWORD=secret"});
+  ASSERT_EQ(set.exit_code, 0) << set.err;
+  const std::string settings = std::string(kSettingsKey) + "\\Quenby";
+  const RegistryValues setting = Values(settings);
+  ASSERT_EQ(setting.count("FirstTryPassword"), 1u);
+
+  // As the list of installed programs runs it.
+  const std::string quiet =
+      Values(std::string(kUninstallKey) + "\\VeltrowQuenby").at("QuietUninstallString").data;
+  ASSERT_EQ(quiet, "\"" + DefaultFolder() + "\\uninstall.exe\" /S");
+  ASSERT_EQ(Wine({DefaultFolder() + "\\uninstall.exe", "/S"}).exit_code, 0);
+  WaitForPrefix();
+
+  EXPECT_FALSE(fs::exists(Unix(program_files_ + "\\Veltrow"))) << "the folders are left";
+  EXPECT_FALSE(fs::exists(StartMenuShortcut()));
+  EXPECT_FALSE(fs::exists(DesktopShortcut()));
+  EXPECT_TRUE(Values(std::string(kUninstallKey) + "\\VeltrowQuenby").empty());
+  EXPECT_TRUE(OurUninstallEntries().empty());
+  EXPECT_EQ(Values(settings), setting) << "the user's setting is gone or changed";
+}
+
+TEST_F(WindowsSetup, UninstallLeavesTheUserFilesOfItsFolder) {
+  const std::string folder = "C:\\Tools\\Quenby";
+  ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  lanbed::WriteFile(Unix(folder) + "/notes.txt", "the user's own file");
+  ASSERT_EQ(Wine({folder + "\\uninstall.exe", "/S"}).exit_code, 0);
+  WaitForPrefix();
+  EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/notes.txt"), "the user's own file");
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", "uninstall.exe"})
+    EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
+  EXPECT_TRUE(OurUninstallEntries().empty());
+}
+
+// Whether a setup has unpacked the plug-in that takes its mutex, which it does at once.
+bool SetupHasStarted(const std::string& prefix) {
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix + "/drive_c/users", error))
+    if (entry.path().filename() == "System.dll" &&
+        IsSetupTemporaryFolder(entry.path().parent_path()))
+      return true;
+  return false;
+}
+
+TEST_F(WindowsSetup, RefusesASecondSetupRunningAtTheSameTime) {
+  lanbed::LanBed bed(Bed("setup-twice", 1, {PcInterface(0)}, json::array()));
+  GuiSession first(bed, QUENBY_SETUP, {"WINEDLLOVERRIDES=winemenubuilder.exe=d"}, {}, prefix_);
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (!SetupHasStarted(prefix_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(SetupHasStarted(prefix_)) << first.ProgramOutput();
+  const auto second = first.RunInPrefix({"wine", QUENBY_SETUP, "/S", "/D=C:\\Tools\\Second"});
+  EXPECT_EQ(second.exit_code, 2) << "a second setup ran: " << second.err;
+  EXPECT_FALSE(fs::exists(Unix("C:\\Tools\\Second")));
+  EXPECT_TRUE(OurUninstallEntries().empty());
+}
+
+TEST_F(WindowsSetup, InstalledWindowStartsOnAnEmulatedLan) {
+  ASSERT_EQ(Setup({"/S"}), 0);
+  lanbed::LanBed bed(Bed("setup-window", 1, {PcInterface(0)}, {Device(0, 10, "VELTROW-A")}));
+  GuiSession session(bed, DefaultFolder() + "\\quenby.exe", {}, {}, prefix_);
+  const std::string out = session.DriveOrFail({"main 60", "rows 1000 1 30", "list 1000"});
+  EXPECT_NE(out.find("VELTROW-A\t10.77.1.10\t255.255.255.0"), std::string::npos) << out;
+  session.DriveOrFail({"main 10", "close", "ended 10"});
+}
+
+}  // namespace
+}  // namespace quenby::test
