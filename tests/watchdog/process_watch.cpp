@@ -79,14 +79,15 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 // process while it is still stopped at its start, and detaches from both. The signal meets
 // whatever disposition the new process inherited, at the moment it would first run.
 bool HangUpFirstFork(pid_t command) {
+  // The request's data is a whole word, whatever it holds.
+  const auto word = [](long value) { return reinterpret_cast<void*>(value); };
   int status = 0;
   if (waitpid(command, &status, 0) != command || !WIFSTOPPED(status)) return false;
-  if (ptrace(PTRACE_SETOPTIONS, command, nullptr, PTRACE_O_TRACEFORK | PTRACE_O_EXITKILL) != 0) {
-    return false;
-  }
+  const long options = PTRACE_O_TRACEFORK | PTRACE_O_EXITKILL;
+  if (ptrace(PTRACE_SETOPTIONS, command, nullptr, word(options)) != 0) return false;
   int passed_on = 0;  // the exec's own stop is not a signal to deliver
   for (;;) {
-    if (ptrace(PTRACE_CONT, command, nullptr, passed_on) != 0) return false;
+    if (ptrace(PTRACE_CONT, command, nullptr, word(passed_on)) != 0) return false;
     if (waitpid(command, &status, 0) != command || !WIFSTOPPED(status)) return false;
     if (status >> 8 == (SIGTRAP | PTRACE_EVENT_FORK << 8)) break;
     passed_on = WSTOPSIG(status);
@@ -97,8 +98,8 @@ bool HangUpFirstFork(pid_t command) {
   // A traced fork starts stopped.
   bool held = waitpid(first, &status, __WALL) == first && WIFSTOPPED(status);
   if (held) kill(first, SIGHUP);
-  ptrace(PTRACE_DETACH, first, nullptr, 0);
-  ptrace(PTRACE_DETACH, command, nullptr, 0);
+  ptrace(PTRACE_DETACH, first, nullptr, nullptr);
+  ptrace(PTRACE_DETACH, command, nullptr, nullptr);
   return held;
 }
 
