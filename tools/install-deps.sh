@@ -12,6 +12,8 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   # device ARM build and its emulator
   gcc-arm-linux-gnueabi g++-arm-linux-gnueabi qemu-user-static musl-dev:armel
+  # the native watchdog, statically linked against musl
+  musl-tools
   # Windows programs under Wine, the emulated LAN
   wine wine32:i386 iproute2 util-linux procps
   # the window program under Wine: a screen without a display, screenshots

@@ -1,17 +1,22 @@
 // revivd: keeps one program running. It turns itself into a background daemon, starts the
-// program, waits for it to end and starts it again, for ever. Only the C library is used, so the
-// device build links statically against musl.
+// program, waits for it to end and starts it again, for ever. Only the C library's system calls
+// are used, and no stdio, so that both builds link statically against musl and stay small.
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "line_output.h"
+
 namespace {
+
+using revivd::write_error_line;
+using revivd::write_line;
+using revivd::write_number_line;
 
 // Table size to close when the open-files limit cannot be read.
 const int kFallbackTableSize = 256;
@@ -30,6 +35,9 @@ int descriptor_table_size() {
 }
 
 void daemonize() {
+  // Until setsid the daemon is in the starting command's session, where a SIGHUP (its leader
+  // exiting at once) would end it before its own handler is installed.
+  signal(SIGHUP, SIG_IGN);
   pid_t pid = fork();
   if (pid < 0) exit(1);
   if (pid > 0) exit(0);
@@ -41,9 +49,6 @@ void daemonize() {
   open("/dev/null", O_RDWR);
   dup(0);
   dup(0);
-  // Line by line, so that a child never inherits buffered daemon text and its own lines are
-  // written before exec replaces it.
-  setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
   // Both C libraries give signal() restarting semantics: the handler stays, the signal is
   // blocked while it runs, and an interrupted waitpid is restarted.
@@ -54,14 +59,15 @@ void daemonize() {
 pid_t spawn_child(char** vector) {
   pid_t pid = fork();
   if (pid < 0) {
-    perror("fork");
+    write_error_line(STDERR_FILENO, "fork");
     exit(1);
   }
   if (pid == 0) {
-    printf("Child PID is %ld\n", static_cast<long>(getpid()));
-    printf("Executing %s\n", vector[0]);
+    write_number_line(STDOUT_FILENO, "Child PID is ", static_cast<long>(getpid()));
+    const char* executing[] = {"Executing ", vector[0]};
+    write_line(STDOUT_FILENO, executing, 2);
     execvp(vector[0], vector);
-    perror("Failed to execute program");
+    write_error_line(STDERR_FILENO, "Failed to execute program");
     // _exit: the daemon's exit-time work is not the child's to run.
     _exit(1);
   }
@@ -72,19 +78,19 @@ void wait_child(pid_t pid) {
   for (;;) {
     int status;
     if (waitpid(pid, &status, WUNTRACED) < 0) {
-      perror("waitpid");
+      write_error_line(STDERR_FILENO, "waitpid");
       exit(1);
     }
     if (WIFEXITED(status)) {
-      printf("exited, status=%d\n", WEXITSTATUS(status));
+      write_number_line(STDOUT_FILENO, "exited, status=", WEXITSTATUS(status));
       return;
     }
     if (WIFSTOPPED(status)) {
       // A stopped child is still the one running; wait for it again.
-      printf("stopped by signal %d\n", WSTOPSIG(status));
+      write_number_line(STDOUT_FILENO, "stopped by signal ", WSTOPSIG(status));
       continue;
     }
-    printf("killed by signal %d\n", WTERMSIG(status));
+    write_number_line(STDOUT_FILENO, "killed by signal ", WTERMSIG(status));
     return;
   }
 }
@@ -92,8 +98,12 @@ void wait_child(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An inherited "ignore" has the kernel reap the children itself, and the wait after a run's
+  // end would fail.
+  signal(SIGCHLD, SIG_DFL);
   if (argc <= 1) {
-    printf("Usage: revivd exe [args]\n");
+    const char* usage = "Usage: revivd exe [args]";
+    write_line(STDOUT_FILENO, &usage, 1);
     return 1;
   }
   daemonize();

@@ -1,6 +1,6 @@
 // Prints revivd's figures: restart latency (one run's end to the next run's start) for the
 // native build and for the device build under qemu, the daemon's resident memory, and the size
-// of the device build. The probe stamps both moments itself, on the monotonic clock.
+// of both builds. The probe stamps both moments itself, on the monotonic clock.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@ using namespace revivd_test;
 
 // The size of the device program in the payload list that it replaces.
 constexpr long kListedSize = 22624;
+// What the waiting native daemon may keep resident.
+constexpr long kResidentTargetKilobytes = 512;
 
 struct Case {
   const char* label;
@@ -80,20 +82,27 @@ bool Measure(const Case& measured) {
   return true;
 }
 
+long FileSize(const char* path) {
+  struct stat file {};
+  return stat(path, &file) == 0 ? static_cast<long>(file.st_size) : -1;
+}
+
 }  // namespace
 
 int main() {
   BecomeSubreaper();
   bool ok = Measure({"native", {REVIVD_NATIVE, {}}, 500});
+  std::printf("%-22s (target: under %ld KiB)\n", "", kResidentTargetKilobytes);
 
-  struct stat device_build {};
-  if (stat(REVIVD_ARM, &device_build) != 0) {
+  const long native_size = FileSize(REVIVD_NATIVE);
+  const long size = FileSize(REVIVD_ARM);
+  if (size < 0) {
     std::printf("device build %s missing: build the ARM sub-build first\n", REVIVD_ARM);
     return 1;
   }
   ok = Measure({"arm under qemu", {REVIVD_ARM, {QEMU_ARM, "-cpu", "arm926"}}, 200}) && ok;
   std::printf("%-22s (the qemu process, emulator included)\n", "");
-  const long size = static_cast<long>(device_build.st_size);
+  std::printf("native build size: %ld bytes, static against musl, with symbols\n", native_size);
   std::printf("device build size: %ld bytes stripped, listed %ld bytes (%+ld, %+.0f%%)\n", size,
               kListedSize, size - kListedSize,
               100.0 * static_cast<double>(size - kListedSize) / static_cast<double>(kListedSize));

@@ -3,7 +3,9 @@
 
 Written into --out:
 - codepage.NNN: the file server's code page definition file for DOS code page NNN: which
-  characters above 127 are lower case letters and their upper case partners;
+  characters above 127 are lower case letters and their upper case partners; for the Cyrillic
+  code page 866 in the server's own layout, the ASCII letters first and then every character
+  without case that a DOS file name may hold;
 - unicode_map.NNN, unicode_map.KOI8-R: the file server's map between the code page and 16-bit
   unicode, both ways;
 - a stand-in for each kernel module and for the BitTorrent client when no real file of that
@@ -14,7 +16,8 @@ Written into --out:
 Both file formats are the file server's own (little-endian throughout):
 
 codepage.NNN    u16 version 1, u16 code page, u32 byte count of the entries, then 4 bytes per
-                entry: lower, upper, upper-to-lower flag, lower-to-upper flag (0 or 1).
+                entry: lower, upper, upper-to-lower flag, lower-to-upper flag (0 or 1); a
+                character without case has upper 0 and neither flag.
 unicode_map.X   u16 version 0x8001, the code page's name in 20 bytes (zero padded), u32 byte
                 count of the code page -> unicode table, u32 byte count of the unicode -> code
                 page table (131072), then the two tables of u16: 256 entries for a single-byte
@@ -95,10 +98,18 @@ def code_of(text, codec):
     return None
 
 
-def codepage_definition(number):
-    codec = CODEC[str(number)]
-    entries = []
-    for b in range(0x80, 0x100):
+# Code pages whose definition the file server lays out as its own Cyrillic DOS ones do: the ASCII
+# letters, the code page's letters, then every other character a DOS file name may hold.
+CYRILLIC_LAYOUT = {866}
+# Characters that a DOS file name may not hold, besides the blank and the control characters.
+NOT_IN_FILE_NAMES = b'"*+,./:;<=>?[\\]|'
+
+
+def case_pairs(codec, codes):
+    """(lower, upper, upper-to-lower flag) for each lower case letter among `codes` whose capital
+    is in the code page, in code order."""
+    pairs = []
+    for b in codes:
         lower = decode_one(bytes([b]), codec)
         if lower is None or not lower.islower():
             continue
@@ -110,8 +121,24 @@ def codepage_definition(number):
         # partner to name.
         if code is None or code > 0xFF:
             continue
-        entries.append(struct.pack("<BBBB", b, code, upper.lower() == lower, 1))
-    body = b"".join(entries)
+        pairs.append((b, code, upper.lower() == lower))
+    return pairs
+
+
+def codepage_definition(number):
+    codec = CODEC[str(number)]
+    if number in CYRILLIC_LAYOUT:
+        letters = (case_pairs(codec, range(ord("a"), ord("z") + 1)) +
+                   case_pairs(codec, range(0x80, 0x100)))
+        cased = {code for lower, upper, _ in letters for code in (lower, upper)}
+        # Characters without case: upper 0, neither flag.
+        others = [(b, 0, False, False) for b in range(33, 256)
+                  if b not in cased and b not in NOT_IN_FILE_NAMES]
+        entries = [(lower, upper, both, both) for lower, upper, both in letters] + others
+    else:
+        entries = [(lower, upper, both, True)
+                   for lower, upper, both in case_pairs(codec, range(0x80, 0x100))]
+    body = b"".join(struct.pack("<BBBB", *entry) for entry in entries)
     return struct.pack("<HHI", 1, number, len(body)) + body
 
 

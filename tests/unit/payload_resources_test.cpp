@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "install/payload_catalogue.h"
 #include "tests/unit/windows_files.h"
@@ -93,7 +94,6 @@ TEST_F(PayloadResources, CodePageDefinitionsListTheCasePairs) {
   };
   const Case cases[] = {
       {143, 850, 132, 0x87, 0x80},  // c cedilla
-      {169, 866, 152, 0xA0, 0x80},  // Cyrillic a
       {151, 950, 8, -1, -1},       {157, 936, 8, -1, -1},
       {161, 932, 8, -1, -1},       {165, 949, 8, -1, -1},
   };
@@ -117,6 +117,42 @@ TEST_F(PayloadResources, CodePageDefinitionsListTheCasePairs) {
     }
     EXPECT_EQ(found, c.lower >= 0);
   }
+}
+
+// 866 in the file server's own layout for the Cyrillic DOS code pages: the ASCII letters, the
+// code page's letters, then every character without case that a DOS file name may hold.
+TEST_F(PayloadResources, CyrillicCodePageDefinitionInTheServersLayout) {
+  const auto file = Payload(kLanguagePayloadType, 169);
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->size(), 588u);
+  EXPECT_EQ(U16(*file, 0), 1u);  // version
+  EXPECT_EQ(U16(*file, 2), 866u);
+  EXPECT_EQ(U32(*file, 4), 580u);
+  const auto entry = [&](std::size_t index) {
+    const auto at = reinterpret_cast<const unsigned char*>(file->data() + 8 + 4 * index);
+    return std::vector<int>(at, at + 4);
+  };
+  struct Case {
+    std::size_t index;
+    int lower, upper, flags;
+  };
+  const Case cases[] = {
+      {0, 'a', 'A', 1},    {25, 'z', 'Z', 1},                         // ASCII letters
+      {26, 0xA0, 0x80, 1}, {41, 0xAF, 0x8F, 1}, {42, 0xE0, 0x90, 1},  // Cyrillic letters
+      {57, 0xEF, 0x9F, 1}, {58, 0xF1, 0xF0, 1}, {61, 0xF7, 0xF6, 1},  //
+      {62, '!', 0, 0},     {63, '#', 0, 0},     {71, '0', 0, 0},      // without case
+      {88, 0x7F, 0, 0},    {89, 0xB0, 0, 0},    {144, 0xFF, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(entry(c.index), (std::vector<int>{c.lower, c.upper, c.flags, c.flags})) << c.index;
+  }
+  std::string listed;
+  for (std::size_t index = 0; index < 145; ++index) listed += static_cast<char>(entry(index)[0]);
+  for (char unfit : std::string("\"*+,./:;<=>?[\\]| ")) {
+    EXPECT_EQ(listed.find(unfit), std::string::npos) << "not in a file name: " << unfit;
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "each byte once";
 }
 
 TEST_F(PayloadResources, UnicodeMapsBothWays) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,13 +43,14 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 }
 
 // Runs in the forked child: only system calls from here on, then exec.
-[[noreturn]] void BecomeCommand(int output, int input, const char* directory, char** argv,
-                                char** envp) {
+[[noreturn]] void BecomeCommand(int output, int input, const char* directory, bool sigchld_ignored,
+                                char** argv, char** envp) {
   if (input < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0 ||
       dup2(output, kInheritedDescriptor) < 0) {
     _exit(126);
   }
   if (*directory && chdir(directory) != 0) _exit(126);
+  if (sigchld_ignored) signal(SIGCHLD, SIG_IGN);
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -58,18 +60,47 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 // Were the leader to go, the terminal would leave the session with it, and the test could not
 // tell a daemon that left the session from one that merely outlived it.
 [[noreturn]] void BecomeTerminalSession(int output, const char* terminal_name, int status,
-                                        const char* directory, char** argv, char** envp) {
+                                        const char* directory, bool sigchld_ignored, char** argv,
+                                        char** envp) {
   setsid();
   // Opened by a session leader without O_NOCTTY, it becomes the controlling terminal.
   int terminal = open(terminal_name, O_RDWR);
   if (terminal < 0) _exit(126);
   pid_t command = fork();
-  if (command == 0) BecomeCommand(output, terminal, directory, argv, envp);
+  if (command == 0) BecomeCommand(output, terminal, directory, sigchld_ignored, argv, envp);
   close(output);
   int wait_status = 0;
   if (command < 0 || waitpid(command, &wait_status, 0) != command) _exit(126);
   if (write(status, &wait_status, sizeof wait_status) != sizeof wait_status) _exit(126);
   for (;;) pause();
+}
+
+// `command` is traced from its exec on: follows it to its first fork, sends SIGHUP to the new
+// process while it is still stopped at its start, and detaches from both. The signal meets
+// whatever disposition the new process inherited, at the moment it would first run.
+bool HangUpFirstFork(pid_t command) {
+  // The request's data is a whole word, whatever it holds.
+  const auto word = [](long value) { return reinterpret_cast<void*>(value); };
+  int status = 0;
+  if (waitpid(command, &status, 0) != command || !WIFSTOPPED(status)) return false;
+  const long options = PTRACE_O_TRACEFORK | PTRACE_O_EXITKILL;
+  if (ptrace(PTRACE_SETOPTIONS, command, nullptr, word(options)) != 0) return false;
+  int passed_on = 0;  // the exec's own stop is not a signal to deliver
+  for (;;) {
+    if (ptrace(PTRACE_CONT, command, nullptr, word(passed_on)) != 0) return false;
+    if (waitpid(command, &status, 0) != command || !WIFSTOPPED(status)) return false;
+    if (status >> 8 == (SIGTRAP | PTRACE_EVENT_FORK << 8)) break;
+    passed_on = WSTOPSIG(status);
+  }
+  unsigned long forked = 0;
+  ptrace(PTRACE_GETEVENTMSG, command, nullptr, &forked);
+  const auto first = static_cast<pid_t>(forked);
+  // A traced fork starts stopped.
+  bool held = waitpid(first, &status, __WALL) == first && WIFSTOPPED(status);
+  if (held) kill(first, SIGHUP);
+  ptrace(PTRACE_DETACH, first, nullptr, nullptr);
+  ptrace(PTRACE_DETACH, command, nullptr, nullptr);
+  return held;
 }
 
 }  // namespace
@@ -83,6 +114,7 @@ std::optional<RevivdBuild> RevivdBuildFromArguments(int argc, char** argv) {
       build.program = std::filesystem::absolute(argument.substr(9)).string();
     }
     if (argument.starts_with("--runner=")) build.runner.emplace_back(argument.substr(9));
+    if (argument == "--sigchld-ignored") build.sigchld_ignored = true;
   }
   if (build.program.empty()) return std::nullopt;
   return build;
@@ -140,15 +172,22 @@ std::optional<Launched> Launch(const RevivdBuild& build, const std::vector<std::
   if (pid == 0) {
     if (options.controlling_terminal) {
       BecomeTerminalSession(output_ends[1], terminal_name.c_str(), status_ends[1],
-                            directory.c_str(), argv.data(), envp.data());
+                            directory.c_str(), build.sigchld_ignored, argv.data(), envp.data());
     }
-    BecomeCommand(output_ends[1], open("/dev/null", O_RDONLY), directory.c_str(), argv.data(),
-                  envp.data());
+    if (options.hangup_after_fork && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    BecomeCommand(output_ends[1], open("/dev/null", O_RDONLY), directory.c_str(),
+                  build.sigchld_ignored, argv.data(), envp.data());
   }
   close(output_ends[1]);
   if (status_ends[1] >= 0) close(status_ends[1]);
   if (pid < 0) {
     for (int fd : {output_ends[0], terminal, status_ends[0]}) close(fd);
+    return std::nullopt;
+  }
+  if (options.hangup_after_fork && !options.controlling_terminal && !HangUpFirstFork(pid)) {
+    kill(pid, SIGKILL);
+    WaitForExit(pid, std::chrono::seconds(5));
+    close(output_ends[0]);
     return std::nullopt;
   }
   return std::optional<Launched>(std::in_place, pid, output_ends[0], terminal, status_ends[0]);

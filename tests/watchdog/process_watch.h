@@ -16,13 +16,16 @@ namespace revivd_test {
 
 using Clock = std::chrono::steady_clock;
 
-// One build of revivd: the program and, for a foreign architecture, the emulator in front of it.
+// One build of revivd: the program and, for a foreign architecture, the emulator in front of it;
+// and whether every command that starts it does so with SIGCHLD ignored, which the daemon
+// inherits.
 struct RevivdBuild {
   std::string program;
   std::vector<std::string> runner;
+  bool sigchld_ignored = false;
 };
 
-// Reads --revivd=PROGRAM and any number of --runner=WORD from the command line.
+// Reads --revivd=PROGRAM, any number of --runner=WORD and --sigchld-ignored from the command line.
 std::optional<RevivdBuild> RevivdBuildFromArguments(int argc, char** argv);
 
 void BecomeSubreaper();
@@ -33,6 +36,9 @@ struct LaunchOptions {
   // Start from a session that owns a pseudo-terminal, as from a login shell: a session leader
   // that stays, holding the terminal, while the command that it started returns.
   bool controlling_terminal = false;
+  // Holds the process that the command forks first at its very start, before it has run an
+  // instruction of its own, sends it SIGHUP there, and lets it go. Not with a terminal.
+  bool hangup_after_fork = false;
 };
 
 // The command that starts revivd. Its standard output and error, and one extra descriptor that

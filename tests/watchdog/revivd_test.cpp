@@ -268,6 +268,16 @@ TEST_F(RevivdTest, HangupIsIgnoredAndTerminateLeavesTheChildRunning) {
   EXPECT_EQ(ReadStarts(records_).size(), 2u);
 }
 
+// Started from a terminal session whose leader exits at once, the daemon can get the session's
+// SIGHUP before it has a session of its own: here it gets one at the earliest moment, its start.
+TEST_F(RevivdTest, HangupBeforeItsOwnSessionDoesNotEndIt) {
+  auto daemon = StartDaemon({REVIVD_PROBE},
+                            {.environment = ProbeEnvironment(records_), .hangup_after_fork = true});
+  ASSERT_TRUE(daemon);
+  ASSERT_TRUE(WaitForStarts(1)) << "the daemon goes on to start the program";
+  EXPECT_TRUE(IsRunning(*daemon));
+}
+
 struct Spelling {
   const char* name;
   // The `exe` argument for a probe installed as `bin`/revivd-probe.
