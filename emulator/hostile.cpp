@@ -47,11 +47,16 @@ void RefuseUnknown(const json& object, const std::string& parent,
 
 StrayStream ReadStream(const json& stream) {
   if (!stream.is_object()) Fail("hostile.stream", "must be an object");
-  RefuseUnknown(stream, "hostile.stream.", {"rate", "seconds", "count", "kinds"});
+  RefuseUnknown(stream, "hostile.stream.", {"rate", "seconds", "count", "kinds", "from"});
   StrayStream out;
   out.rate = static_cast<int>(WholeNumber(stream, "rate", 1, 200000, 1000));
   out.seconds = static_cast<int>(WholeNumber(stream, "seconds", 1, 600, 5));
   out.count = WholeNumber(stream, "count", 1, 100000000, long{out.rate} * out.seconds);
+  if (stream.contains("from")) {
+    if (stream["from"] != "start" && stream["from"] != "query")
+      Fail("hostile.stream.from", "must be \"start\" or \"query\"");
+    out.from_query = stream["from"] == "query";
+  }
   const auto kinds = stream.find("kinds");
   if (kinds == stream.end()) {
     out.kinds = {StrayKind::Other};
@@ -185,14 +190,23 @@ std::vector<DeviceConfig> CrowdOf(const DeviceConfig& device) {
   return crowd;
 }
 
+void StrayStreamSender::Received(std::span<const std::uint8_t> datagram, Clock::time_point now) {
+  if (started_ || datagram.empty()) return;
+  if (datagram[0] != static_cast<std::uint8_t>(MessageKind::Query) &&
+      datagram[0] != static_cast<std::uint8_t>(MessageKind::Set))
+    return;
+  started_ = true;
+  start_ = now;
+}
+
 bool StrayStreamSender::Running(Clock::time_point now) const {
-  return stream_.rate > 0 && sent_ < stream_.count &&
+  return started_ && stream_.rate > 0 && sent_ < stream_.count &&
          now - start_ < std::chrono::seconds(stream_.seconds);
 }
 
 std::vector<Bytes> StrayStreamSender::TakeDue(Clock::time_point now) {
   std::vector<Bytes> due;
-  if (stream_.rate <= 0) return due;
+  if (!started_ || stream_.rate <= 0) return due;
   const auto ends = start_ + std::chrono::seconds(stream_.seconds);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::min(now, ends) - start_);

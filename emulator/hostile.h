@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct StrayStream {
   int seconds = 0;
   long count = 0;
   std::vector<StrayKind> kinds;  // taken in turn
+  bool from_query = false;       // starts with the first Query or Set received, not at once
 };
 
 struct HostileConfig {
@@ -52,7 +54,10 @@ class StrayStreamSender {
  public:
   using Clock = std::chrono::steady_clock;
   StrayStreamSender(StrayStream stream, Clock::time_point start)
-      : stream_(std::move(stream)), start_(start) {}
+      : stream_(std::move(stream)), start_(start), started_(!stream_.from_query) {}
+
+  // A datagram came in: the first Query or Set starts a stream that waits for one.
+  void Received(std::span<const std::uint8_t> datagram, Clock::time_point now);
 
   bool Running(Clock::time_point now) const;
   // The datagrams due by `now` that have not gone out yet.
@@ -64,6 +69,7 @@ class StrayStreamSender {
 
   StrayStream stream_;
   Clock::time_point start_;
+  bool started_;
   long sent_ = 0;
 };
 

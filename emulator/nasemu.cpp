@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -121,7 +122,8 @@ class Device {
     std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
     std::fflush(stdout);
 
-    StrayStreamSender stream(config.hostile.stream, SendQueue::Clock::now());
+    stream_.emplace(config.hostile.stream, SendQueue::Clock::now());
+    StrayStreamSender& stream = *stream_;
     const Endpoint group{config.group, quenby::kDevicePort};
     for (;;) {
       // A stream wants its datagrams every millisecond, answers or not.
@@ -150,6 +152,7 @@ class Device {
     const auto arrived = SendQueue::Clock::now();
     const std::span<const std::uint8_t> datagram(buffer_.data(), static_cast<std::size_t>(got));
     AppendLine(log_, ReceivedLine(datagram));
+    stream_->Received(datagram, arrived);
     char sender[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
 
@@ -181,6 +184,7 @@ class Device {
 
   Responder& responder_;
   std::vector<Responder> crowd_;
+  std::optional<StrayStreamSender> stream_;
   int socket_ = -1;
   int log_ = -1;
   int sets_log_ = -1;

@@ -136,6 +136,16 @@ TEST(HostileStream, KeepsItsRateAndEndsByTimeOrCount) {
   EXPECT_EQ(sender.TakeDue(start + 10s).size(), 1490u);  // the count ends it
   EXPECT_FALSE(sender.Running(start + 1600ms));
 
+  StrayStream waiting{.rate = 1000, .seconds = 1, .count = 5000, .kinds = {StrayKind::Other}};
+  waiting.from_query = true;
+  StrayStreamSender on_query(waiting, start);
+  const std::vector<std::uint8_t> discover{1, 2, 3}, query{3, 2, 1};
+  on_query.Received(discover, start + 1s);
+  EXPECT_TRUE(on_query.TakeDue(start + 2s).empty());
+  on_query.Received(query, start + 2s);
+  EXPECT_TRUE(on_query.Running(start + 2s));
+  EXPECT_EQ(on_query.TakeDue(start + 2500ms).size(), 500u);
+
   StrayStreamSender timed({.rate = 1000, .seconds = 1, .count = 5000, .kinds = {StrayKind::Other}},
                           start);
   EXPECT_EQ(timed.TakeDue(start + 1h).size(), 1000u);  // the time ends it
