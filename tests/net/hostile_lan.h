@@ -57,6 +57,10 @@ struct StreamCase {
   double bound_seconds;  // discovery, then the transaction's ceiling, then some room
 };
 
+inline void PrintTo(const StreamCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 inline std::vector<StreamCase> StreamCases() {
   constexpr double kDiscovery = 1.1, kRoom = 1.5;
   const json login = {{"user", "admin"}, {"password", "pw-1"}};
