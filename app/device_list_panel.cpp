@@ -8,6 +8,7 @@
 #include "app/finder_dlg.h"
 #include "app/process_state.h"
 #include "protocol/discovery.h"
+#include "protocol/printable_text.h"
 #include "resources/resource_ids.h"
 
 namespace quenby {
@@ -58,11 +59,12 @@ void CFinderDlg::ListDiscoveredDevices() {
   m_refresh.Enable(true);
   int row = 0;
   for (const DeviceRecord& record : g_protocol.devices.records()) {
+    // Every text of a record came from the network: none is shown with its control bytes.
     m_deviceList.InsertRow(row, "");
-    m_deviceList.SetCell(row, 0, record.name);
+    m_deviceList.SetCell(row, 0, Printable(record.name));
     m_deviceList.SetCell(row, 1, record.ip);
-    m_deviceList.SetCell(row, 2, record.netmask);
-    m_deviceList.SetCell(row, 3, record.gateway);
+    m_deviceList.SetCell(row, 2, Printable(record.netmask));
+    m_deviceList.SetCell(row, 3, Printable(record.gateway));
     ++row;
   }
 }
@@ -127,7 +129,7 @@ void CFinderDlg::ShowDeviceVolumes(const std::string& name, const std::string& i
                                    HostMatch host_match) {
   int row = 0;
   for (const VolumeEntry& volume : g_protocol.volumes.entries()) {
-    m_volumeList.InsertRow(row, volume.name);
+    m_volumeList.InsertRow(row, Printable(volume.name));
     const std::string location = VolumeLocation(g_driveTable, name, ip, volume.name, host_match);
     if (!location.empty()) m_volumeList.SetCell(row, 1, location);
     ++row;

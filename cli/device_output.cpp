@@ -30,15 +30,6 @@ std::string DeviceIdHex(const DeviceKey& key) {
   return hex;
 }
 
-std::string Printable(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return out;
-}
-
 std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session) {
   using Row = std::array<std::string, 6>;
   std::vector<Row> rows{{"NAME", "IP", "NETMASK", "GATEWAY", "DHCP", "INTERFACE"}};

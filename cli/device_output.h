@@ -5,12 +5,11 @@
 
 #include "protocol/device_table.h"
 #include "protocol/net_session.h"
+#include "protocol/printable_text.h"
 
 namespace quenby {
 
 std::string DeviceIdHex(const DeviceKey& key);
-// Texts from the network made safe for a terminal: control bytes become '?'.
-std::string Printable(const std::string& text);
 std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session);
 std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session);
 

@@ -323,7 +323,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
                  "log",          "sets_log",  "login",          "volumes",        "workgroup",
                  "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
                  "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders",
-                 "web_page"});
+                 "web_page",     "hostile",   "name_hex"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -354,6 +354,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadSilentSets(root, config);
   ReadShares(root, config);
   config.web_page = Flag(root, "web_page", true);
+  ReadHostile(root, config);
   return config;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/hostile.h"
 #include "protocol/message.h"
 
 namespace nasemu {
@@ -97,6 +98,8 @@ struct DeviceConfig {
   std::set<quenby::SubCode> silent_sets;  // Sets recorded and carried out, not answered
 
   bool web_page = true;  // an HTTP server on port 80 answers GET with a page naming the device
+
+  HostileConfig hostile;  // what a broken or malicious device does besides
 };
 
 DeviceConfig ParseConfig(const std::string& json_text);

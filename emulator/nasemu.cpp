@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -116,18 +118,27 @@ class Device {
       return 1;
     }
     if (config.web_page && !StartWebServer(config.name)) return 1;
+    for (DeviceConfig& member : CrowdOf(config)) crowd_.emplace_back(std::move(member));
     std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
     std::fflush(stdout);
 
+    stream_.emplace(config.hostile.stream, SendQueue::Clock::now());
+    StrayStreamSender& stream = *stream_;
+    const Endpoint group{config.group, quenby::kDevicePort};
     for (;;) {
+      // A stream wants its datagrams every millisecond, answers or not.
+      int wait = queue_.WaitMs(SendQueue::Clock::now());
+      if (stream.Running(SendQueue::Clock::now())) wait = wait < 0 ? 1 : std::min(wait, 1);
       pollfd readable{socket_, POLLIN, 0};
-      const int ready = poll(&readable, 1, queue_.WaitMs(SendQueue::Clock::now()));
+      const int ready = poll(&readable, 1, wait);
       if (ready < 0 && errno != EINTR) {
         std::perror("nasemu: poll");
         return 1;
       }
       if (ready > 0) Receive();
       for (const Outgoing& out : queue_.TakeDue(SendQueue::Clock::now())) Send(socket_, out);
+      for (auto& bytes : stream.TakeDue(SendQueue::Clock::now()))
+        Send(socket_, {std::move(bytes), group, true, 0});
     }
   }
 
@@ -141,10 +152,15 @@ class Device {
     const auto arrived = SendQueue::Clock::now();
     const std::span<const std::uint8_t> datagram(buffer_.data(), static_cast<std::size_t>(got));
     AppendLine(log_, ReceivedLine(datagram));
+    stream_->Received(datagram, arrived);
     char sender[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &from.sin_addr, sender, sizeof sender);
 
     const Response response = responder_.Handle(datagram, {sender, ntohs(from.sin_port)});
+    // The crowd answers after the device; it records nothing and never moves.
+    for (Responder& member : crowd_)
+      for (const Outgoing& out : member.Handle(datagram, {sender, ntohs(from.sin_port)}).datagrams)
+        queue_.Add(arrived + std::chrono::milliseconds(out.delay_ms), out);
     if (response.set) AppendLine(sets_log_, SetLine(*response.set));
     if (response.move && !Move(*response.move)) return;
     for (const Outgoing& out : response.datagrams)
@@ -167,6 +183,8 @@ class Device {
   }
 
   Responder& responder_;
+  std::vector<Responder> crowd_;
+  std::optional<StrayStreamSender> stream_;
   int socket_ = -1;
   int log_ = -1;
   int sets_log_ = -1;

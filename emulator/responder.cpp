@@ -217,7 +217,8 @@ Response Responder::Handle(std::span<const std::uint8_t> datagram, const Endpoin
       ++replies_dropped_;
       continue;
     }
-    response.datagrams.push_back({reply, to, multicast, replies.delay_ms});
+    for (Bytes& sent : HostileReplies(reply, config_.hostile))
+      response.datagrams.push_back({std::move(sent), to, multicast, replies.delay_ms});
   }
   return response;
 }

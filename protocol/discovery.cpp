@@ -131,9 +131,13 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
       sockets.SendTo(session.send_socket[i], std::span(request.data(), length), session.group_addr);
       clock.Pause(kDiscoverySendPause);
     }
+    const std::chrono::milliseconds listen_end = clock.Now() + kDiscoveryListenCeiling;
     for (int poll = 0; poll < kDiscoveryPolls;) {
       const PollResult polled = sockets.Poll(session.recv_socket[i], datagram, kPollWait);
-      if (polled == PollResult::ReceiveError) continue;  // not one of the polls
+      if (polled == PollResult::ReceiveError) {  // not one of the polls
+        if (clock.Now() >= listen_end) break;
+        continue;
+      }
       if (polled == PollResult::Received && CheckEcho(datagram, session.client_id))
         HandleReply(datagram, i, devices, type_filter, subtype_filter);
       if (++poll < kDiscoveryPolls) clock.Pause(kDiscoveryPollPause);

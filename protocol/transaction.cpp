@@ -82,6 +82,8 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   if (device == nullptr) return std::nullopt;
   const int iface = device->iface;
   SocketLayer& sockets = *session.sockets;
+  Clock& clock = *session.clock;
+  const std::chrono::milliseconds started = clock.Now();
 
   Datagram datagram;
   for (int i = 0; i < profile.drain_polls; ++i)
@@ -96,8 +98,10 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   const std::string_view target =
       profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;
   const SocketHandle wait_socket = SocketOf(session, iface, profile.wait_socket);
+  const std::chrono::milliseconds ceiling = started + TransactionCeiling(profile);
   int attempts = 0;
   for (;;) {
+    if (clock.Now() >= ceiling) return std::nullopt;
     const PollResult polled = sockets.Poll(wait_socket, datagram, kPollWait);
     if (polled == PollResult::ReceiveError) continue;
     if (polled == PollResult::Received) {
@@ -107,7 +111,7 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
         return datagram;
     }
     if (++attempts > profile.attempt_limit) return std::nullopt;
-    session.clock->Pause(kAttemptPause);
+    clock.Pause(kAttemptPause);
   }
 }
 

@@ -61,12 +61,25 @@ struct TransactionTargets {
 
 inline constexpr std::chrono::milliseconds kAttemptPause{100};
 
+// How long the profile's transaction runs when no answer comes: its drain, every counted poll
+// and the pauses between them.
+constexpr std::chrono::milliseconds UnansweredWorstCase(const TransactionProfile& profile) {
+  return profile.drain_polls * kPollWait + (profile.attempt_limit + 1) * kPollWait +
+         profile.attempt_limit * kAttemptPause;
+}
+
+// Datagrams of other kinds and receive errors cost no attempt, so a host that streams them
+// could hold a transaction for ever: past this it ends as unanswered.
+constexpr std::chrono::milliseconds TransactionCeiling(const TransactionProfile& profile) {
+  return 2 * UnansweredWorstCase(profile);
+}
+
 // Builds the request for the device's key; returns its length (0: nothing to send).
 using RequestBuilder = std::function<std::size_t(const DeviceKey&, RequestBuffer&)>;
 
 // Finds the selected device, drains stale datagrams, sends the request once through the
 // device's interface and waits for the profile's answer. Nothing when no device has the
-// selected address or no answer came within the attempt limit.
+// selected address or no answer came within the attempt limit or the ceiling.
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
                                        const TransactionProfile& profile,
                                        const TransactionTargets& targets,

@@ -67,6 +67,34 @@ TEST_F(DiscoveryTest, ReceiveErrorsAreNotAmongThe32Polls) {
   EXPECT_EQ(clock.pauses.size(), 2u * 33u);  // an error is retried at once, without a pause
 }
 
+TEST_F(DiscoveryTest, EndsByItsPollsUnderAStream) {
+  // A datagram every millisecond for ten seconds on interface 0: of other kinds, or too long
+  // to read (a receive error, not one of the polls). Each interface still ends in bounded time.
+  for (const bool errors : {false, true}) {
+    SCOPED_TRACE(errors ? "receive errors" : "other kinds");
+    FakeClock stream_clock;
+    FakeSockets stream_sockets{stream_clock};
+    stream_sockets.host_addresses = {"192.168.1.5", "10.0.0.9"};
+    NetSession stream_session;
+    ASSERT_TRUE(StartNetwork(stream_session, stream_sockets, stream_clock));
+    const SocketHandle flooded = stream_session.recv_socket[0];
+    for (auto at = 0ms; at < 10000ms; at += 1ms) {
+      if (errors)
+        stream_sockets.DeliverError(flooded, at);
+      else
+        stream_sockets.Deliver(flooded, FromHex("03 aabbccddeeff00000000"), at);
+    }
+    DiscoverDevices(stream_session, devices, 3, 3);
+    EXPECT_EQ(stream_sockets.CountedPollsOf(stream_session.recv_socket[1]), 32);
+    if (errors) {
+      EXPECT_LE(stream_clock.now, 100ms + kDiscoveryListenCeiling + 10ms + 2 * 1040ms);
+    } else {
+      EXPECT_EQ(stream_sockets.CountedPollsOf(flooded), 32);
+    }
+    EXPECT_GT(stream_sockets.Unread(flooded), 0u);
+  }
+}
+
 TEST_F(DiscoveryTest, ReadsAtMost32DatagramsPerInterface) {
   for (std::uint8_t n = 1; n <= 40; ++n) {
     DeviceFacts device;

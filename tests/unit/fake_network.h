@@ -21,6 +21,7 @@ class FakeClock final : public Clock {
  public:
   void Pause(milliseconds duration) override;
   std::time_t NowSeconds() override { return seconds; }
+  milliseconds Now() override { return now; }
 
   milliseconds now{0};
   std::vector<milliseconds> pauses;

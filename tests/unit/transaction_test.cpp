@@ -233,16 +233,56 @@ TEST(TransactionAttempts, WhatCostsAnAttempt) {
 }
 
 TEST_F(TransactionTest, SteadyStreamOfOtherKindsLengthensTheWait) {
-  // Another utility's chatter every 5 ms for two seconds, with a receive error now and then:
+  // Another utility's chatter every 5 ms for one second, with a receive error now and then:
   // none of it is an attempt, so the ten pauses start only when it stops.
-  for (auto at = 5ms; at <= 2000ms; at += 5ms) {
+  for (auto at = 5ms; at <= 1000ms; at += 5ms) {
     sockets.Deliver(Socket(Receive), Reply(kS, kFar), at);
     if (at % 100ms == 0ms) sockets.DeliverError(Socket(Receive), at);
   }
   EXPECT_FALSE(Transact(Login));
   EXPECT_EQ(clock.pauses.size(), 10u);
-  EXPECT_EQ(clock.now, 2000ms + 11 * 10ms + 10 * 100ms);
+  EXPECT_EQ(clock.now, 1000ms + 11 * 10ms + 10 * 100ms);
   EXPECT_EQ(sockets.Unread(Socket(Receive)), 0u);
+}
+
+TEST(TransactionCeiling, IsTwiceTheUnansweredWorstCase) {
+  EXPECT_EQ(TransactionCeiling(ProfileOf(Operation::Login)), 2 * 1110ms);
+  EXPECT_EQ(TransactionCeiling(ProfileOf(Operation::QueryVolumes)), 2 * 2320ms);
+  EXPECT_EQ(TransactionCeiling(ProfileOf(Operation::SetStaticAddress)), 2 * 11010ms);
+}
+
+TEST_F(TransactionTest, StreamThatOutlastsTheCeilingEndsTheWaitUnanswered) {
+  // A datagram of another kind or a receive error every millisecond for ten seconds: no poll
+  // ever comes back empty, so only the ceiling ends the wait; the answer behind it is not read.
+  struct Case {
+    Operation operation;
+    bool errors;
+  };
+  for (const Case c : {Case{Login, false}, Case{QueryVolumes, false}, Case{Login, true}}) {
+    SCOPED_TRACE(std::string(ProfileOf(c.operation).name) + (c.errors ? " errors" : " kinds"));
+    Bench bench;
+    for (auto at = 0ms; at < 10000ms; at += 1ms) {
+      if (c.errors)
+        bench.sockets.DeliverError(bench.Socket(Receive), at);
+      else
+        bench.sockets.Deliver(bench.Socket(Receive), bench.Reply(kS, kFar), at);
+    }
+    bench.sockets.Deliver(bench.Socket(Receive), bench.Reply(kQ, kFar), 10000ms);
+    const auto ceiling = TransactionCeiling(ProfileOf(c.operation));
+    EXPECT_FALSE(bench.Transact(c.operation));
+    EXPECT_GE(bench.clock.now, ceiling);
+    EXPECT_LE(bench.clock.now, ceiling + 10ms);
+    EXPECT_TRUE(bench.clock.pauses.empty());
+    EXPECT_GT(bench.sockets.Unread(bench.Socket(Receive)), 0u);
+  }
+}
+
+TEST_F(TransactionTest, AnswerInsideTheStreamIsStillTaken) {
+  for (auto at = 0ms; at < 3000ms; at += 1ms) sockets.Deliver(Socket(Receive), Reply(kS, kFar), at);
+  sockets.Deliver(Socket(Receive), Reply(kQ, kFar, "HDD_1"), 1500ms);
+  const auto answer = Transact(QueryVolumes);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(ReplyValueText(*answer), "HDD_1");
 }
 
 TEST_F(TransactionTest, StaleReplyAfterTheDrainIsTakenAsTheAnswer) {

@@ -1,0 +1,249 @@
+#include "emulator/hostile.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "emulator/config.h"
+#include "emulator/requests.h"
+
+namespace nasemu {
+namespace {
+
+using nlohmann::json;
+using Bytes = std::vector<std::uint8_t>;
+using quenby::MessageKind;
+
+[[noreturn]] void Fail(const std::string& field, const std::string& reason) {
+  throw ConfigError("config field '" + field + "': " + reason);
+}
+
+long WholeNumber(const json& object, const std::string& field, long low, long high, long fallback) {
+  const auto found = object.find(field);
+  if (found == object.end()) return fallback;
+  if (!found->is_number_integer()) Fail("hostile." + field, "must be a whole number");
+  const long number = found->get<long>();
+  if (number < low || number > high)
+    Fail("hostile." + field, "must be from " + std::to_string(low) + " to " + std::to_string(high));
+  return number;
+}
+
+bool Flag(const json& object, const std::string& field) {
+  const auto found = object.find(field);
+  if (found == object.end()) return false;
+  if (!found->is_boolean()) Fail("hostile." + field, "must be true or false");
+  return found->get<bool>();
+}
+
+void RefuseUnknown(const json& object, const std::string& parent,
+                   std::initializer_list<std::string_view> known) {
+  for (const auto& [field, value] : object.items())
+    if (std::find(known.begin(), known.end(), field) == known.end())
+      Fail(parent + field, "unknown field");
+}
+
+StrayStream ReadStream(const json& stream) {
+  if (!stream.is_object()) Fail("hostile.stream", "must be an object");
+  RefuseUnknown(stream, "hostile.stream.", {"rate", "seconds", "count", "kinds", "from"});
+  StrayStream out;
+  out.rate = static_cast<int>(WholeNumber(stream, "rate", 1, 200000, 1000));
+  out.seconds = static_cast<int>(WholeNumber(stream, "seconds", 1, 600, 5));
+  out.count = WholeNumber(stream, "count", 1, 100000000, long{out.rate} * out.seconds);
+  if (stream.contains("from")) {
+    if (stream["from"] != "start" && stream["from"] != "query")
+      Fail("hostile.stream.from", "must be \"start\" or \"query\"");
+    out.from_query = stream["from"] == "query";
+  }
+  const auto kinds = stream.find("kinds");
+  if (kinds == stream.end()) {
+    out.kinds = {StrayKind::Other};
+    return out;
+  }
+  if (!kinds->is_array() || kinds->empty())
+    Fail("hostile.stream.kinds", "must be a list of \"other\", \"oversized\" or \"foreign\"");
+  for (const json& kind : *kinds) {
+    if (kind == "other")
+      out.kinds.push_back(StrayKind::Other);
+    else if (kind == "oversized")
+      out.kinds.push_back(StrayKind::Oversized);
+    else if (kind == "foreign")
+      out.kinds.push_back(StrayKind::Foreign);
+    else
+      Fail("hostile.stream.kinds", "must be a list of \"other\", \"oversized\" or \"foreign\"");
+  }
+  return out;
+}
+
+bool IsDottedQuad(const std::string& text) {
+  in_addr parsed{};
+  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+std::string NameFromHex(const json& root) {
+  const auto found = root.find("name_hex");
+  if (!found->is_string()) Fail("name_hex", "must be a text");
+  const std::string hex = found->get<std::string>();
+  if (hex.size() % 2 != 0) Fail("name_hex", "hex text of odd length");
+  std::string name;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[i])) ||
+        !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+      Fail("name_hex", "not hex: \"" + hex.substr(i, 2) + "\"");
+    name.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  }
+  return name;
+}
+
+void PutAddress(Bytes& bytes, const std::string& dotted) {
+  in_addr address{};
+  inet_pton(AF_INET, dotted.c_str(), &address);
+  std::memcpy(bytes.data() + kAddrOffset, &address, 4);
+}
+
+bool IsDiscoveryReply(const Bytes& reply) {
+  return reply[0] == static_cast<std::uint8_t>(MessageKind::DiscoverReply) ||
+         reply[0] == static_cast<std::uint8_t>(MessageKind::DiscoverReplyEx);
+}
+
+// A ClientId that no utility made: its replies answer nothing that was sent.
+constexpr std::uint8_t kForeignClient[10] = {0xf0, 0x0d, 0xfa, 0xce, 0x5e, 0xed, 0, 0, 0, 0};
+
+}  // namespace
+
+void ReadHostile(const json& root, DeviceConfig& config) {
+  if (root.contains("name_hex")) config.name = NameFromHex(root);
+  const auto found = root.find("hostile");
+  if (found == root.end()) return;
+  const json& hostile = *found;
+  if (!hostile.is_object()) Fail("hostile", "must be an object");
+  RefuseUnknown(hostile, "hostile.",
+                {"stream", "truncated_replies", "wrong_address", "overlong_name", "crowd"});
+  HostileConfig& out = config.hostile;
+  if (hostile.contains("stream")) out.stream = ReadStream(hostile["stream"]);
+  out.truncated_replies = Flag(hostile, "truncated_replies");
+  out.overlong_name = Flag(hostile, "overlong_name");
+  out.crowd = static_cast<int>(WholeNumber(hostile, "crowd", 0, 1000, 0));
+  if (hostile.contains("wrong_address")) {
+    const json& address = hostile["wrong_address"];
+    if (!address.is_string() || !IsDottedQuad(address.get<std::string>()))
+      Fail("hostile.wrong_address", "must be an IPv4 address");
+    out.wrong_address = address.get<std::string>();
+  }
+}
+
+std::vector<Bytes> HostileReplies(const Bytes& reply, const HostileConfig& hostile) {
+  std::vector<Bytes> out;
+  const bool discovery = IsDiscoveryReply(reply);
+  if (hostile.truncated_replies) {
+    // Cut inside the header, so that none passes for a whole reply: the address is never
+    // complete, and a discovery reply never holds its name.
+    std::vector<std::size_t> cuts{1, 11, 17, 19};
+    if (discovery) cuts.insert(cuts.end(), {40, 56, reply.size() - 1});
+    for (const std::size_t cut : cuts)
+      if (cut < reply.size()) out.emplace_back(reply.begin(), reply.begin() + cut);
+  }
+  if (!hostile.wrong_address.empty() && !discovery) {
+    Bytes copy = reply;
+    PutAddress(copy, hostile.wrong_address);
+    out.push_back(std::move(copy));
+  }
+  Bytes last = reply;
+  if (hostile.overlong_name && discovery) {
+    const std::size_t length_offset = reply[0] == 2 ? 56 : 68;
+    const std::uint32_t length = static_cast<std::uint32_t>(reply.size() - length_offset - 4) + 1;
+    for (std::size_t i = 0; i < 4; ++i)
+      last[length_offset + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  out.push_back(std::move(last));
+  return out;
+}
+
+std::vector<DeviceConfig> CrowdOf(const DeviceConfig& device) {
+  std::vector<DeviceConfig> crowd;
+  in_addr first{};
+  inet_pton(AF_INET, device.ip.c_str(), &first);
+  for (int i = 1; i <= device.hostile.crowd; ++i) {
+    DeviceConfig member;
+    member.device_id = device.device_id;
+    member.device_id[4] = static_cast<std::uint8_t>(i >> 8);
+    member.device_id[5] = static_cast<std::uint8_t>(i);
+    in_addr address{htonl(ntohl(first.s_addr) + static_cast<std::uint32_t>(i))};
+    char dotted[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, dotted, sizeof dotted);
+    member.ip = dotted;
+    member.netmask = device.netmask;
+    member.gateway = device.gateway;
+    member.name = device.name + "-" + std::to_string(i);
+    member.plain_reply = device.plain_reply;
+    member.extended_reply = device.extended_reply;
+    member.reply_to = device.reply_to;
+    member.set_reply_to = device.set_reply_to;
+    member.group = device.group;
+    member.answers = device.answers;
+    member.login = device.login;
+    member.web_page = false;
+    crowd.push_back(std::move(member));
+  }
+  return crowd;
+}
+
+void StrayStreamSender::Received(std::span<const std::uint8_t> datagram, Clock::time_point now) {
+  if (started_ || datagram.empty()) return;
+  if (datagram[0] != static_cast<std::uint8_t>(MessageKind::Query) &&
+      datagram[0] != static_cast<std::uint8_t>(MessageKind::Set))
+    return;
+  started_ = true;
+  start_ = now;
+}
+
+bool StrayStreamSender::Running(Clock::time_point now) const {
+  return started_ && stream_.rate > 0 && sent_ < stream_.count &&
+         now - start_ < std::chrono::seconds(stream_.seconds);
+}
+
+std::vector<Bytes> StrayStreamSender::TakeDue(Clock::time_point now) {
+  std::vector<Bytes> due;
+  if (!started_ || stream_.rate <= 0) return due;
+  const auto ends = start_ + std::chrono::seconds(stream_.seconds);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::min(now, ends) - start_);
+  const long owed =
+      std::min(stream_.count, static_cast<long>(elapsed.count() * stream_.rate / 1'000'000));
+  for (; sent_ < owed; ++sent_) due.push_back(Stray(sent_));
+  return due;
+}
+
+Bytes StrayStreamSender::Stray(long index) const {
+  const StrayKind kind = stream_.kinds[static_cast<std::size_t>(index) % stream_.kinds.size()];
+  const long turn = index / static_cast<long>(stream_.kinds.size());
+  switch (kind) {
+    case StrayKind::Other: {
+      // Kind 0, the requests (another utility's) and the kinds past the last reply, in turn.
+      constexpr std::uint8_t kKinds[] = {0, 1, 3, 5, 8, 0x1b, 0x7f, 0xff};
+      Bytes bytes(28, 0);
+      bytes[0] = kKinds[static_cast<std::size_t>(turn) % std::size(kKinds)];
+      std::copy_n(kForeignClient, 10, bytes.begin() + 1);
+      return bytes;
+    }
+    case StrayKind::Oversized: {
+      Bytes bytes(4097 + static_cast<std::size_t>(turn % 1000), 0x41);
+      bytes[0] = static_cast<std::uint8_t>(MessageKind::QueryReply);
+      return bytes;
+    }
+    case StrayKind::Foreign: {
+      constexpr MessageKind kKinds[] = {MessageKind::DiscoverReply, MessageKind::QueryReply,
+                                        MessageKind::SetReply, MessageKind::DiscoverReplyEx};
+      Bytes bytes(72, 0);
+      bytes[0] = static_cast<std::uint8_t>(kKinds[static_cast<std::size_t>(turn) % 4]);
+      std::copy_n(kForeignClient, 10, bytes.begin() + 1);
+      PutAddress(bytes, "10.77.1.200");
+      return bytes;
+    }
+  }
+  return {};
+}
+
+}  // namespace nasemu
