@@ -282,6 +282,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
                 "no device at " + device + " answered discovery" + (why.empty() ? "" : ": ") + why,
                 json, device);
   }
+  DrainAfterDiscovery(state.session, state.devices.FindByIp(device)->iface);
   RequestContext& context = state.context;
   context.selected_ip.Set(device);
   if (command->kind == C::StaticAddress) {

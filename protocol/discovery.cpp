@@ -177,4 +177,24 @@ bool DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter, 
   return found;
 }
 
+int DrainAfterDiscovery(NetSession& session, int iface) {
+  if (session.state != NetSession::State::Running || iface < 0 || iface >= session.iface_count)
+    return 0;
+  // A bound per round, so that a stream of datagrams cannot hold one.
+  constexpr int kReadsPerDrainRound = 1024;
+  Datagram datagram;
+  int drained = 0;
+  for (std::chrono::milliseconds elapsed{0}; elapsed < kAtOnceBudget; elapsed += kAtOnceRound) {
+    int read = 0;
+    while (read < kReadsPerDrainRound &&
+           session.sockets->Poll(session.recv_socket[iface], datagram,
+                                 std::chrono::milliseconds{0}) != PollResult::Nothing)
+      ++read;
+    drained += read;
+    if (read == 0) break;
+    session.clock->Pause(kAtOnceRound);
+  }
+  return drained;
+}
+
 }  // namespace quenby

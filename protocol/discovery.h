@@ -43,4 +43,10 @@ void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_f
 bool DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter, int subtype_filter,
                     std::string_view ip);
 
+// After DiscoverDevice: the other devices' answers that are still queued or on their way to the
+// receive socket of `iface` are read and dropped until a round passes with none, within
+// kAtOnceBudget. On a LAN of hundreds of devices they would otherwise fill the socket's queue,
+// and the answer to the operation that follows would find no room. Returns how many it read.
+int DrainAfterDiscovery(NetSession& session, int iface);
+
 }  // namespace quenby

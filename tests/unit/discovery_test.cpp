@@ -299,6 +299,25 @@ TEST_F(DiscoveryTest, OneDeviceEndsAsSoonAsItAnswers) {
   EXPECT_EQ(clock.now, kAtOnceBudget);
 }
 
+TEST_F(DiscoveryTest, TheAnswersAfterTheDevicesAreDrainedUntilARoundIsQuiet) {
+  DeviceFacts wanted, other;
+  wanted.addr = {10, 0, 0, 30};
+  other.addr = {10, 0, 0, 31};
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, wanted), 1ms);
+  // A crowd still answering after the device: its answers come in one round after another.
+  for (int t = 2; t < 40; ++t)
+    sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, other),
+                    std::chrono::milliseconds(t));
+  // Other interfaces keep what they got.
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, other), 2ms);
+  ASSERT_TRUE(DiscoverDevice(session, devices, 3, 3, "10.0.0.30"));
+  EXPECT_EQ(DrainAfterDiscovery(session, 0), 38);
+  EXPECT_EQ(sockets.Unread(Receive(0)), 0u);
+  EXPECT_LT(clock.now, 60ms);
+  EXPECT_EQ(sockets.Unread(Receive(1)), 1u);
+  EXPECT_EQ(DrainAfterDiscovery(session, 7), 0);  // no such interface
+}
+
 TEST_F(DiscoveryTest, StoppedSessionFindsNothing) {
   StopNetwork(session);
   sockets.Deliver(Receive(0), FromHex(kPlainDiscoverReplyHex));
