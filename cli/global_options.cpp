@@ -1,8 +1,16 @@
 #include "cli/global_options.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "protocol/typed_address.h"
 
 namespace quenby {
+namespace {
+
+constexpr double kLongestTimeout = 86400;
+
+}  // namespace
 
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
   app.add_option("--group", options.group, "multicast group of the device protocol (224.0.0.1)")
@@ -16,8 +24,20 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
           "GROUP"));
   app.add_flag("--json", options.json, "print JSON: the result, or {\"error\", \"device\"}");
   app.add_option("--timeout", options.timeout,
-                 "end the run with status 1 after this many SECONDS, whatever it waits for")
-      ->check(CLI::PositiveNumber);
+                 "end the run with status 1 after this many SECONDS (above 0, at most a day), "
+                 "whatever it waits for")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            // Read whole and bounded, so that "nan" or "1e300" cannot end the run at once.
+            char* end = nullptr;
+            const double seconds = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(seconds) ||
+                seconds <= 0 || seconds > kLongestTimeout)
+              return "not a number of seconds above 0 and at most " +
+                     std::to_string(static_cast<int>(kLongestTimeout)) + ": " + text;
+            return {};
+          },
+          "SECONDS"));
 }
 
 }  // namespace quenby

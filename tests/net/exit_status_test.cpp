@@ -64,6 +64,11 @@ TEST(ExitStatus, QuenbyctlUsageErrors) {
       {"discover", "--bogus"},
       {"discover", "--timeout", "0"},
       {"codepage", "--device", "10.77.1.10", "--timeout", "soon"},
+      {"discover", "--timeout", "nan"},
+      {"discover", "--timeout", "inf"},
+      {"discover", "--timeout", "1e300"},
+      {"discover", "--timeout", "86401"},
+      {"discover", "--timeout", "5s"},
   };
   for (const auto& arguments : cases) {
     std::vector<std::string> argv{Program("quenbyctl")};
