@@ -83,8 +83,10 @@ TEST(WineOperations, EveryQueryAndSetting) {
                                                {"set-access-mode", "rw"},
                                                {"control", "stop"},
                                                {"notify-addon", "BT"}};
-  for (const auto& arguments : settings)
-    EXPECT_EQ(ctl(arguments, "10.77.1.10").exit_code, 0) << arguments[0];
+  for (const auto& arguments : settings) {
+    const auto result = ctl(arguments, "10.77.1.10");
+    EXPECT_EQ(result.exit_code, 0) << arguments[0] << ": " << result.err;
+  }
   EXPECT_EQ(bed.DeviceSets(0).size(), std::size(settings));
   // The one Set that waits on the socket it sent from, answered there.
   const auto param5 = ctl({"set-param5", "p5"}, "10.77.1.11");
