@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "emulator/config_fields.h"
 #include "emulator/requests.h"
 #include "emulator/share_folders.h"
 
@@ -19,10 +20,6 @@ namespace nasemu {
 namespace {
 
 using nlohmann::json;
-
-[[noreturn]] void Fail(const std::string& field, const std::string& reason) {
-  throw ConfigError("config field '" + field + "': " + reason);
-}
 
 const json* Find(const json& object, const std::string& field) {
   auto found = object.find(field);
@@ -33,10 +30,10 @@ std::string Text(const json& object, const std::string& field, bool required,
                  std::string fallback = {}) {
   const json* value = Find(object, field);
   if (value == nullptr) {
-    if (required) Fail(field, "missing");
+    if (required) FailField(field, "missing");
     return fallback;
   }
-  if (!value->is_string()) Fail(field, "must be a text");
+  if (!value->is_string()) FailField(field, "must be a text");
   return value->get<std::string>();
 }
 
@@ -56,41 +53,12 @@ std::string Excerpt(const json& value) {
          (text.size() > kExcerptMax ? "..." : "");
 }
 
-// inet_pton reads a text only up to its first zero byte, while the stored text keeps what
-// follows; such a text is no address.
-bool IsAddressText(const std::string& text) {
-  in_addr parsed{};
-  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
-}
-
 std::string Address(const json& object, const std::string& field, bool required) {
   std::string text = Text(object, field, required);
-  if (!text.empty() && !IsAddressText(text)) Fail(field, "not an IPv4 address: " + Excerpt(text));
-  if (required && text.empty()) Fail(field, "missing");
+  if (!text.empty() && !IsAddressText(text))
+    FailField(field, "not an IPv4 address: " + Excerpt(text));
+  if (required && text.empty()) FailField(field, "missing");
   return text;
-}
-
-long Number(const json& object, const std::string& field, long low, long high, long fallback) {
-  const json* value = Find(object, field);
-  if (value == nullptr) return fallback;
-  if (!value->is_number_integer()) Fail(field, "must be a whole number");
-  const long number = value->get<long>();
-  if (number < low || number > high)
-    Fail(field, "must be from " + std::to_string(low) + " to " + std::to_string(high));
-  return number;
-}
-
-bool Flag(const json& object, const std::string& field, bool fallback) {
-  const json* value = Find(object, field);
-  if (value == nullptr) return fallback;
-  if (!value->is_boolean()) Fail(field, "must be true or false");
-  return value->get<bool>();
-}
-
-// Refuses a field of `object` that is not one of `known`.
-void RefuseUnknown(const json& object, std::initializer_list<std::string_view> known) {
-  for (const auto& [field, value] : object.items())
-    if (std::find(known.begin(), known.end(), field) == known.end()) Fail(field, "unknown field");
 }
 
 // One of a few words, each standing for a value; `fallback` when the field is absent.
@@ -109,7 +77,7 @@ T Choice(const json& object, const std::string& field, T fallback,
              "\"" + name + "\"";
     ++index;
   }
-  Fail(field, "must be " + names);
+  FailField(field, "must be " + names);
 }
 
 // Runs `read` on a nested object and names its fields as parent.field in errors.
@@ -125,24 +93,10 @@ void Nested(const std::string& parent, Read read) {
   }
 }
 
-std::vector<std::uint8_t> Hex(const std::string& field, const std::string& text) {
-  if (text.size() % 2 != 0) Fail(field, "hex text of odd length");
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const std::string pair = text.substr(i, 2);
-    // Two hex digits each: stoul alone would also take " 1", "+1" and "-1".
-    if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
-        !std::isxdigit(static_cast<unsigned char>(pair[1])))
-      Fail(field, "not hex: \"" + pair + "\"");
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-  }
-  return bytes;
-}
-
 void ReadDiscovery(const json& root, DeviceConfig& config) {
   const json* kinds = Find(root, "discovery");
   if (kinds == nullptr) return;
-  if (!kinds->is_array() || kinds->empty()) Fail("discovery", "must be a list of reply kinds");
+  if (!kinds->is_array() || kinds->empty()) FailField("discovery", "must be a list of reply kinds");
   config.plain_reply = config.extended_reply = false;
   for (const json& kind : *kinds) {
     if (kind == "plain") {
@@ -150,7 +104,7 @@ void ReadDiscovery(const json& root, DeviceConfig& config) {
     } else if (kind == "extended") {
       config.extended_reply = true;
     } else {
-      Fail("discovery", "reply kinds are \"plain\" and \"extended\"");
+      FailField("discovery", "reply kinds are \"plain\" and \"extended\"");
     }
   }
 }
@@ -168,16 +122,16 @@ void ReadReplyTo(const json& root, DeviceConfig& config) {
 void ReadExtras(const json& root, DeviceConfig& config) {
   const json* extras = Find(root, "extra_datagrams");
   if (extras == nullptr) return;
-  if (!extras->is_array()) Fail("extra_datagrams", "must be a list");
+  if (!extras->is_array()) FailField("extra_datagrams", "must be a list");
   for (const json& extra : *extras) {
-    if (!extra.is_object()) Fail("extra_datagrams", "each entry must be an object");
+    if (!extra.is_object()) FailField("extra_datagrams", "each entry must be an object");
     ExtraDatagram datagram;
     Nested("extra_datagrams", [&] {
-      RefuseUnknown(extra, {"hex", "echo", "count"});
-      datagram.bytes = Hex("hex", Text(extra, "hex", true));
-      datagram.echo = Flag(extra, "echo", false);
-      datagram.count = static_cast<int>(Number(extra, "count", 0, 10000, 1));
-      if (datagram.echo && datagram.bytes.size() < 11) Fail("echo", "needs at least 11 bytes");
+      RefuseUnknownFields(extra, {"hex", "echo", "count"});
+      datagram.bytes = HexField("hex", Text(extra, "hex", true));
+      datagram.echo = FlagField(extra, "echo", false);
+      datagram.count = static_cast<int>(NumberField(extra, "count", 0, 10000, 1));
+      if (datagram.echo && datagram.bytes.size() < 11) FailField("echo", "needs at least 11 bytes");
     });
     config.extra_datagrams.push_back(std::move(datagram));
   }
@@ -198,10 +152,10 @@ ReplyTiming ReadTiming(const json& object, bool stale_allowed) {
                 {{"now", ReplyMode::Now}, {"late", ReplyMode::Late}, {"never", ReplyMode::Never}});
   const bool has_delay = Find(object, "delay_ms") != nullptr;
   if (timing.mode == ReplyMode::Late) {
-    if (!has_delay) Fail("delay_ms", "required when reply is \"late\"");
-    timing.delay_ms = static_cast<int>(Number(object, "delay_ms", 1, 60000, 0));
+    if (!has_delay) FailField("delay_ms", "required when reply is \"late\"");
+    timing.delay_ms = static_cast<int>(NumberField(object, "delay_ms", 1, 60000, 0));
   } else if (has_delay) {
-    Fail("delay_ms", "only for reply \"late\"");
+    FailField("delay_ms", "only for reply \"late\"");
   }
   return timing;
 }
@@ -209,12 +163,12 @@ ReplyTiming ReadTiming(const json& object, bool stale_allowed) {
 void ReadLogin(const json& root, DeviceConfig& config) {
   const json* login = Find(root, "login");
   if (login == nullptr) return;
-  if (!login->is_object()) Fail("login", "must be an object");
+  if (!login->is_object()) FailField("login", "must be an object");
   Nested("login", [&] {
-    RefuseUnknown(*login, {"user", "password", "result", "reply", "delay_ms"});
+    RefuseUnknownFields(*login, {"user", "password", "result", "reply", "delay_ms"});
     config.login.user = Text(*login, "user", false, config.login.user);
     config.login.password = Text(*login, "password", false);
-    config.login.result = static_cast<std::uint8_t>(Number(*login, "result", 0, 255, 1));
+    config.login.result = static_cast<std::uint8_t>(NumberField(*login, "result", 0, 255, 1));
     config.login.reply = ReadTiming(*login, false);
   });
 }
@@ -223,16 +177,16 @@ void ReadLogin(const json& root, DeviceConfig& config) {
 QueryAnswer ReadAnswer(const json& root, const std::string& field) {
   const json& answer = *Find(root, field);
   if (answer.is_string()) return {.value = answer.get<std::string>()};
-  if (!answer.is_object()) Fail(field, "must be a text or an object");
+  if (!answer.is_object()) FailField(field, "must be a text or an object");
   QueryAnswer out;
   Nested(field, [&] {
-    RefuseUnknown(answer, {"value", "reply", "delay_ms", "times", "then"});
+    RefuseUnknownFields(answer, {"value", "reply", "delay_ms", "times", "then"});
     out.reply = ReadTiming(answer, true);
     if (Find(answer, "times") != nullptr) {
-      out.times = static_cast<int>(Number(answer, "times", 0, 1000000, 0));
+      out.times = static_cast<int>(NumberField(answer, "times", 0, 1000000, 0));
       out.then = Text(answer, "then", true);
     } else if (Find(answer, "then") != nullptr) {
-      Fail("then", "needs \"times\"");
+      FailField("then", "needs \"times\"");
     }
     // Those two never send their own value.
     const bool value_used =
@@ -263,10 +217,10 @@ void ReadStaticMove(const json& root, DeviceConfig& config) {
 void ReadDhcpPool(const json& root, DeviceConfig& config) {
   const json* pool = Find(root, "dhcp_pool");
   if (pool == nullptr) return;
-  if (!pool->is_array()) Fail("dhcp_pool", "must be a list of IPv4 addresses");
+  if (!pool->is_array()) FailField("dhcp_pool", "must be a list of IPv4 addresses");
   for (const json& entry : *pool) {
     if (!entry.is_string() || !IsAddressText(entry.get<std::string>()))
-      Fail("dhcp_pool", "not an IPv4 address: " + Excerpt(entry));
+      FailField("dhcp_pool", "not an IPv4 address: " + Excerpt(entry));
     config.dhcp_pool.push_back(entry.get<std::string>());
   }
 }
@@ -274,14 +228,14 @@ void ReadDhcpPool(const json& root, DeviceConfig& config) {
 void ReadSilentSets(const json& root, DeviceConfig& config) {
   const json* names = Find(root, "silent_sets");
   if (names == nullptr) return;
-  if (!names->is_array()) Fail("silent_sets", "must be a list of Set names");
+  if (!names->is_array()) FailField("silent_sets", "must be a list of Set names");
   for (const json& name : *names) {
     const auto subcode = name.is_string() ? SetNamed(name.get<std::string>()) : std::nullopt;
     if (!subcode) {
       std::string known;
       for (const auto& [set_subcode, set_name] : kSetNames)
         known += (known.empty() ? "" : ", ") + std::string(set_name);
-      Fail("silent_sets", "not a Set name: " + Excerpt(name) + " (names: " + known + ")");
+      FailField("silent_sets", "not a Set name: " + Excerpt(name) + " (names: " + known + ")");
     }
     config.silent_sets.insert(*subcode);
   }
@@ -296,10 +250,10 @@ void ReadShares(const json& root, DeviceConfig& config) {
       config.share_folders = DefaultShareFolders(volumes->second.value);
     return;
   }
-  if (!folders->is_array()) Fail("share_folders", "must be a list of relative folders");
+  if (!folders->is_array()) FailField("share_folders", "must be a list of relative folders");
   for (const json& folder : *folders) {
     if (!folder.is_string() || !IsShareFolder(folder.get<std::string>()))
-      Fail("share_folders", "not a folder inside the shares: " + Excerpt(folder));
+      FailField("share_folders", "not a folder inside the shares: " + Excerpt(folder));
     config.share_folders.push_back(folder.get<std::string>());
   }
 }
@@ -316,34 +270,34 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");
 
-  RefuseUnknown(root,
-                {"device_id",    "ip",        "netmask",        "gateway",        "dhcp",
-                 "name",         "discovery", "device_type",    "device_subtype", "reply_to",
-                 "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
-                 "log",          "sets_log",  "login",          "volumes",        "workgroup",
-                 "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
-                 "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders",
-                 "web_page",     "hostile",   "name_hex"});
+  RefuseUnknownFields(
+      root, {"device_id",    "ip",        "netmask",        "gateway",        "dhcp",
+             "name",         "discovery", "device_type",    "device_subtype", "reply_to",
+             "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
+             "log",          "sets_log",  "login",          "volumes",        "workgroup",
+             "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
+             "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders",
+             "web_page",     "hostile",   "name_hex"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
-  if (id.size() != 12) Fail("device_id", "must be 12 hex digits");
-  const auto id_bytes = Hex("device_id", id);
+  if (id.size() != 12) FailField("device_id", "must be 12 hex digits");
+  const auto id_bytes = HexField("device_id", id);
   std::copy(id_bytes.begin(), id_bytes.end(), config.device_id.begin());
   config.ip = Address(root, "ip", true);
   config.netmask = Address(root, "netmask", true);
   config.gateway = Address(root, "gateway", false);
-  config.dhcp = Flag(root, "dhcp", false);
+  config.dhcp = FlagField(root, "dhcp", false);
   config.name = Text(root, "name", true);
 
   ReadDiscovery(root, config);
-  config.device_type = static_cast<std::uint8_t>(Number(root, "device_type", 0, 255, 3));
-  config.device_subtype = static_cast<std::uint8_t>(Number(root, "device_subtype", 0, 255, 3));
+  config.device_type = static_cast<std::uint8_t>(NumberField(root, "device_type", 0, 255, 3));
+  config.device_subtype = static_cast<std::uint8_t>(NumberField(root, "device_subtype", 0, 255, 3));
   ReadReplyTo(root, config);
   config.group = Address(root, "group", false);
   if (config.group.empty()) config.group = std::string(quenby::kGroupAddress);
-  config.reply_delay_ms = static_cast<int>(Number(root, "reply_delay_ms", 0, 60000, 0));
-  config.drop_replies = static_cast<int>(Number(root, "drop_replies", 0, 1000000, 0));
+  config.reply_delay_ms = static_cast<int>(NumberField(root, "reply_delay_ms", 0, 60000, 0));
+  config.drop_replies = static_cast<int>(NumberField(root, "drop_replies", 0, 1000000, 0));
   ReadExtras(root, config);
   config.log_path = Text(root, "log", false);
   config.sets_log_path = Text(root, "sets_log", false);
@@ -353,7 +307,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadDhcpPool(root, config);
   ReadSilentSets(root, config);
   ReadShares(root, config);
-  config.web_page = Flag(root, "web_page", true);
+  config.web_page = FlagField(root, "web_page", true);
   ReadHostile(root, config);
   return config;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "emulator/config.h"
+#include "emulator/config_fields.h"
 #include "emulator/requests.h"
 
 namespace nasemu {
@@ -17,44 +18,20 @@ using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 using quenby::MessageKind;
 
-[[noreturn]] void Fail(const std::string& field, const std::string& reason) {
-  throw ConfigError("config field '" + field + "': " + reason);
-}
-
 long WholeNumber(const json& object, const std::string& field, long low, long high, long fallback) {
-  const auto found = object.find(field);
-  if (found == object.end()) return fallback;
-  if (!found->is_number_integer()) Fail("hostile." + field, "must be a whole number");
-  const long number = found->get<long>();
-  if (number < low || number > high)
-    Fail("hostile." + field, "must be from " + std::to_string(low) + " to " + std::to_string(high));
-  return number;
-}
-
-bool Flag(const json& object, const std::string& field) {
-  const auto found = object.find(field);
-  if (found == object.end()) return false;
-  if (!found->is_boolean()) Fail("hostile." + field, "must be true or false");
-  return found->get<bool>();
-}
-
-void RefuseUnknown(const json& object, const std::string& parent,
-                   std::initializer_list<std::string_view> known) {
-  for (const auto& [field, value] : object.items())
-    if (std::find(known.begin(), known.end(), field) == known.end())
-      Fail(parent + field, "unknown field");
+  return NumberField(object, field, low, high, fallback, "hostile.");
 }
 
 StrayStream ReadStream(const json& stream) {
-  if (!stream.is_object()) Fail("hostile.stream", "must be an object");
-  RefuseUnknown(stream, "hostile.stream.", {"rate", "seconds", "count", "kinds", "from"});
+  if (!stream.is_object()) FailField("hostile.stream", "must be an object");
+  RefuseUnknownFields(stream, {"rate", "seconds", "count", "kinds", "from"}, "hostile.stream.");
   StrayStream out;
   out.rate = static_cast<int>(WholeNumber(stream, "rate", 1, 200000, 1000));
   out.seconds = static_cast<int>(WholeNumber(stream, "seconds", 1, 600, 5));
   out.count = WholeNumber(stream, "count", 1, 100000000, long{out.rate} * out.seconds);
   if (stream.contains("from")) {
     if (stream["from"] != "start" && stream["from"] != "query")
-      Fail("hostile.stream.from", "must be \"start\" or \"query\"");
+      FailField("hostile.stream.from", "must be \"start\" or \"query\"");
     out.from_query = stream["from"] == "query";
   }
   const auto kinds = stream.find("kinds");
@@ -63,7 +40,7 @@ StrayStream ReadStream(const json& stream) {
     return out;
   }
   if (!kinds->is_array() || kinds->empty())
-    Fail("hostile.stream.kinds", "must be a list of \"other\", \"oversized\" or \"foreign\"");
+    FailField("hostile.stream.kinds", "must be a list of \"other\", \"oversized\" or \"foreign\"");
   for (const json& kind : *kinds) {
     if (kind == "other")
       out.kinds.push_back(StrayKind::Other);
@@ -72,29 +49,17 @@ StrayStream ReadStream(const json& stream) {
     else if (kind == "foreign")
       out.kinds.push_back(StrayKind::Foreign);
     else
-      Fail("hostile.stream.kinds", "must be a list of \"other\", \"oversized\" or \"foreign\"");
+      FailField("hostile.stream.kinds",
+                "must be a list of \"other\", \"oversized\" or \"foreign\"");
   }
   return out;
 }
 
-bool IsDottedQuad(const std::string& text) {
-  in_addr parsed{};
-  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
-}
-
 std::string NameFromHex(const json& root) {
   const auto found = root.find("name_hex");
-  if (!found->is_string()) Fail("name_hex", "must be a text");
-  const std::string hex = found->get<std::string>();
-  if (hex.size() % 2 != 0) Fail("name_hex", "hex text of odd length");
-  std::string name;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    if (!std::isxdigit(static_cast<unsigned char>(hex[i])) ||
-        !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
-      Fail("name_hex", "not hex: \"" + hex.substr(i, 2) + "\"");
-    name.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  }
-  return name;
+  if (!found->is_string()) FailField("name_hex", "must be a text");
+  const auto bytes = HexField("name_hex", found->get<std::string>());
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void PutAddress(Bytes& bytes, const std::string& dotted) {
@@ -118,18 +83,19 @@ void ReadHostile(const json& root, DeviceConfig& config) {
   const auto found = root.find("hostile");
   if (found == root.end()) return;
   const json& hostile = *found;
-  if (!hostile.is_object()) Fail("hostile", "must be an object");
-  RefuseUnknown(hostile, "hostile.",
-                {"stream", "truncated_replies", "wrong_address", "overlong_name", "crowd"});
+  if (!hostile.is_object()) FailField("hostile", "must be an object");
+  RefuseUnknownFields(hostile,
+                      {"stream", "truncated_replies", "wrong_address", "overlong_name", "crowd"},
+                      "hostile.");
   HostileConfig& out = config.hostile;
   if (hostile.contains("stream")) out.stream = ReadStream(hostile["stream"]);
-  out.truncated_replies = Flag(hostile, "truncated_replies");
-  out.overlong_name = Flag(hostile, "overlong_name");
+  out.truncated_replies = FlagField(hostile, "truncated_replies", false, "hostile.");
+  out.overlong_name = FlagField(hostile, "overlong_name", false, "hostile.");
   out.crowd = static_cast<int>(WholeNumber(hostile, "crowd", 0, 1000, 0));
   if (hostile.contains("wrong_address")) {
     const json& address = hostile["wrong_address"];
-    if (!address.is_string() || !IsDottedQuad(address.get<std::string>()))
-      Fail("hostile.wrong_address", "must be an IPv4 address");
+    if (!address.is_string() || !IsAddressText(address.get<std::string>()))
+      FailField("hostile.wrong_address", "must be an IPv4 address");
     out.wrong_address = address.get<std::string>();
   }
 }
