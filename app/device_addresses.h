@@ -2,13 +2,11 @@
 // natively.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
-namespace quenby {
+#include "protocol/address_rules.h"  // Octets
 
-using Octets = std::array<std::uint8_t, 4>;
+namespace quenby {
 
 // The four octets of an address text by the classic dotted-quad rules; all zero for a text that
 // is no address, the empty text included. A row's gateway is read so: it then shows blank.
