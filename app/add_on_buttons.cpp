@@ -1,7 +1,5 @@
 // The Language and BitTorrent buttons (hidden in the product): the add-on installations.
 #include "app/finder_dlg.h"
-#include "app/process_state.h"
-#include "install/add_on_state.h"
 #include "install/add_on_timing.h"
 #include "install/device_status.h"
 #include "install/install_dlg.h"
@@ -9,6 +7,8 @@
 #include "install/payload_catalogue.h"
 #include "install/restart_dlg.h"
 #include "install/web_page.h"
+#include "state/add_on_state.h"
+#include "state/process_state.h"
 #include "ui/message_box.h"
 
 namespace quenby {

@@ -6,10 +6,10 @@
 
 #include "app/device_addresses.h"
 #include "app/finder_dlg.h"
-#include "app/process_state.h"
 #include "protocol/discovery.h"
 #include "protocol/printable_text.h"
 #include "resources/resource_ids.h"
+#include "state/process_state.h"
 
 namespace quenby {
 
@@ -40,6 +40,13 @@ void CFinderDlg::OnRefresh() {
   m_netmask.Clear();
   m_gateway.Clear();
   ListDiscoveredDevices();
+  m_bDeviceChosen = 0;
+}
+
+void CFinderDlg::RebuildAfterDeviceChange() {
+  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
+  FillDriveLetters();
+  OnRefresh();
   m_bDeviceChosen = 0;
 }
 

@@ -1,6 +1,6 @@
 // The "Drive Mapping" group's drop-down list of drive letters.
 #include "app/finder_dlg.h"
-#include "app/process_state.h"
+#include "state/process_state.h"
 
 namespace quenby {
 
@@ -9,13 +9,6 @@ void CFinderDlg::FillDriveLetters() {
   const DriveLetterRows letters = BuildDriveLetterRows(g_driveTable, NetworkDrivesInUse());
   for (const std::string& row : letters.rows) m_driveLetters.Add(row);
   m_driveLetters.Select(letters.selected);
-}
-
-void CFinderDlg::RebuildAfterDeviceChange() {
-  ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
-  FillDriveLetters();
-  OnRefresh();
-  m_bDeviceChosen = 0;
 }
 
 }  // namespace quenby

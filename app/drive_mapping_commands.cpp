@@ -3,9 +3,9 @@
 // host/drive_mapping.h.
 #include "app/finder_dlg.h"
 #include "app/login_dlg.h"
-#include "app/process_state.h"
 #include "host/drive_mapping.h"
 #include "host/windows_version.h"
+#include "state/process_state.h"
 #include "ui/message_box.h"
 
 namespace quenby {
@@ -37,46 +37,46 @@ std::string AskDeviceDomain() {
 }  // namespace
 
 void CFinderDlg::OnConnect() {
-  const int deviceTop = m_deviceList.TopRow();
-  const int volumeTop = m_volumeList.TopRow();
+  const int device_top = m_deviceList.TopRow();
+  const int volume_top = m_volumeList.TopRow();
   g_bAdminLogin = 0;
   g_protocol.context.user.Clear();
   g_protocol.context.password.Clear();
   std::string version;
   DescribeWindowsVersion(version);
 
-  const int deviceRow = FirstSelectedRow(m_deviceList, deviceTop);
-  std::string deviceName;
-  if (deviceRow >= 0) {
-    g_szDeviceAddress.Set(m_deviceList.Cell(deviceRow, 1));
-    deviceName = m_deviceList.Cell(deviceRow, 0);
+  const int device_row = FirstSelectedRow(m_deviceList, device_top);
+  std::string device_name;
+  if (device_row >= 0) {
+    g_szDeviceAddress.Set(m_deviceList.Cell(device_row, 1));
+    device_name = m_deviceList.Cell(device_row, 0);
   }
-  const int volumeRow = FirstSelectedRow(m_volumeList, volumeTop);
+  const int volume_row = FirstSelectedRow(m_volumeList, volume_top);
   // Without a device row there is no device name to connect to either.
-  if (volumeRow < 0 || deviceRow < 0) {
+  if (volume_row < 0 || device_row < 0) {
     ui::ShowMessage(hwnd(), "Please select a device in the above section.", ui::BoxKind::Warning);
     return;
   }
   const int letter = m_driveLetters.Selected();
   if (letter < 0) return;
 
-  const ConnectRequest request{DriveNameOf(m_driveLetters.Row(letter)), deviceName,
-                               m_volumeList.Cell(volumeRow, 0), version};
+  const ConnectRequest request{DriveNameOf(m_driveLetters.Row(letter)), device_name,
+                               m_volumeList.Cell(volume_row, 0), version};
   if (!ConnectDrive(request, NetworkConnectionsInUse(), {AskShareLogin, AskDeviceDomain})) {
     ui::ShowMessage(hwnd(), "Failed to map drive.", ui::BoxKind::Error);
     return;
   }
   ui::ShowMessage(hwnd(), "Successfully mapped drive.", ui::BoxKind::Confirm);
-  ShowNewConnections(deviceRow, HostMatch::kExact);
+  ShowNewConnections(device_row, HostMatch::kExact);
 }
 
 void CFinderDlg::OnDisconnect() {
-  const int deviceTop = m_deviceList.TopRow();
-  const int volumeTop = m_volumeList.TopRow();
+  const int device_top = m_deviceList.TopRow();
+  const int volume_top = m_volumeList.TopRow();
   std::string text;
-  const int volumeRow = FirstSelectedRow(m_volumeList, volumeTop);
-  if (volumeRow >= 0) {
-    text = m_volumeList.Cell(volumeRow, 1);
+  const int volume_row = FirstSelectedRow(m_volumeList, volume_top);
+  if (volume_row >= 0) {
+    text = m_volumeList.Cell(volume_row, 1);
   } else {
     const int letter = m_driveLetters.Selected();
     if (letter < 0) return;
@@ -90,13 +90,13 @@ void CFinderDlg::OnDisconnect() {
     return;
   }
   ui::ShowMessage(hwnd(), "Successfully unmapped drive.", ui::BoxKind::Confirm);
-  ShowNewConnections(deviceTop, HostMatch::kIgnoringCase);
+  ShowNewConnections(device_top, HostMatch::kIgnoringCase);
 }
 
-void CFinderDlg::ShowNewConnections(int startRow, HostMatch host_match) {
+void CFinderDlg::ShowNewConnections(int start_row, HostMatch host_match) {
   ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
   FillDriveLetters();
-  const int row = FirstSelectedRow(m_deviceList, startRow);
+  const int row = FirstSelectedRow(m_deviceList, start_row);
   if (row < 0) return;
   m_volumeList.DeleteAllRows();
   ShowDeviceVolumes(m_deviceList.Cell(row, 0), m_deviceList.Cell(row, 1), host_match);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/finder_dlg.h"
-#include "app/process_state.h"
 #include "protocol/clock.h"
+#include "state/process_state.h"
 #include "ui/colours.h"
 
 namespace quenby {

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 
 #include "app/about_dlg.h"
-#include "app/process_state.h"
 #include "resources/resource_ids.h"
+#include "state/process_state.h"
 
 namespace quenby {
 

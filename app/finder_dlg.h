@@ -20,9 +20,6 @@ class CFinderDlg : public ui::Dialog {
   void OnRefresh();
   // Refills the drop-down list of drive letters from the drive table.
   void FillDriveLetters();
-  // After a device has changed or gone: the drive letters scanned and listed again, the devices
-  // discovered again, none chosen.
-  void RebuildAfterDeviceChange();
 
   // The value `valueName` (empty: the default value) of `subkey` under `root`.
   static std::string ReadRegistryString(HKEY root, const char* subkey, const char* valueName);
@@ -46,6 +43,9 @@ class CFinderDlg : public ui::Dialog {
   void ShowDeviceVolumes(const std::string& name, const std::string& ip,
                          HostMatch host_match = HostMatch::kIgnoringCase);
 
+  // After a device has changed or gone: the drive letters scanned and listed again, the devices
+  // discovered again, none chosen.
+  void RebuildAfterDeviceChange();
   // Empties both lists and discovers the devices again; the chosen device stays chosen.
   void RefillDeviceList();
   void DeleteListRows();
@@ -64,8 +64,8 @@ class CFinderDlg : public ui::Dialog {
   void OnConnect();
   void OnDisconnect();
   // After a connection was made or removed: the drive letters and the volume list of the
-  // selected device row (searched from `startRow`) again, without asking the device.
-  void ShowNewConnections(int startRow, HostMatch host_match);
+  // selected device row (searched from `start_row`) again, without asking the device.
+  void ShowNewConnections(int start_row, HostMatch host_match);
 
   // The add-on buttons (add_on_buttons.cpp).
   void OnLanguage();

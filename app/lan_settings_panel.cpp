@@ -3,9 +3,9 @@
 #include "app/device_addresses.h"
 #include "app/finder_dlg.h"
 #include "app/login_dlg.h"
-#include "app/process_state.h"
 #include "host/first_try_password.h"
 #include "protocol/address_rules.h"
+#include "state/process_state.h"
 #include "ui/message_box.h"
 
 namespace quenby {

@@ -1,7 +1,7 @@
 #include "app/login_dlg.h"
 
-#include "app/process_state.h"
 #include "host/windows_version.h"
+#include "state/process_state.h"
 
 namespace quenby {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "app/finder_dlg.h"
-#include "app/process_state.h"
+#include "host/web_launcher.h"
+#include "state/process_state.h"
 #include "ui/message_box.h"
 #include "ui/worker_thread.h"
 

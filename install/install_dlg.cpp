@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "app/process_state.h"
-#include "install/add_on_state.h"
 #include "install/add_on_timing.h"
 #include "install/payload_catalogue.h"
 #include "install/write_payload.h"
+#include "state/add_on_state.h"
+#include "state/process_state.h"
 #include "ui/message_box.h"
 
 namespace quenby {

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "install/add_on_state.h"
 #include "install/add_on_timing.h"
+#include "state/add_on_state.h"
 
 namespace quenby {
 

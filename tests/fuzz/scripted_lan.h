@@ -3,8 +3,8 @@
 #pragma once
 
 #include "protocol/operations.h"
+#include "tests/fakes/fake_network.h"
 #include "tests/fuzz/input_reader.h"
-#include "tests/unit/fake_network.h"
 
 namespace quenby::fuzzing {
 

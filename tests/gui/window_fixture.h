@@ -26,16 +26,19 @@ struct ListRow {
 
 // What the window's test build is given besides the LAN.
 struct WindowSetup {
-  json drives = json::object();       // the fake drive table (host/fake_network_drives.h)
-  json connections = json::object();  // the connection script (host/fake_network_connections.h)
-  std::string windows_version = {};   // Wine's name of the version it is told; "" for the prefix's
+  // The fake drive table (tests/fakes/fake_network_drives.h) and the connection script
+  // (tests/fakes/fake_network_connections.h).
+  json drives = json::object();
+  json connections = json::object();
+  std::string windows_version = {};  // Wine's name of the version it is told; "" for the prefix's
   std::string program = "quenby_fake_drives.exe";  // or a copy elsewhere, as GuiSession takes it
   std::vector<std::string> environment;            // more NAME=VALUE entries for the program
 };
 
 class Window {
  public:
-  // Starts the window on `bed`; `drives` is the fake drive table (see host/fake_network_drives.h).
+  // Starts the window on `bed`; `drives` is the fake drive table (see
+  // tests/fakes/fake_network_drives.h).
   Window(const lanbed::LanBed& bed, const json& drives = json::object())
       : Window(bed, WithDrives(drives)) {}
 
@@ -111,7 +114,7 @@ class Window {
   }
 
   // The connection calls made since the last time this was asked, oldest first, one object
-  // each (see ConnectionCallJson in host/fake_network_connections.h).
+  // each (see ConnectionCallJson in tests/fakes/fake_network_connections.h).
   std::vector<json> ConnectionCalls() {
     std::vector<json> calls;
     const auto lines = Lines(lanbed::ReadFile(record_path_));

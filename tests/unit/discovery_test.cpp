@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fakes/fake_network.h"
 #include "tests/unit/datagram_fixtures.h"
-#include "tests/unit/fake_network.h"
 #include "tests/unit/reply_bytes.h"
 
 namespace quenby::testing {

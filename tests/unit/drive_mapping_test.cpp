@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "host/fake_network_connections.h"
+#include "tests/fakes/fake_network_connections.h"
 
 namespace quenby {
 

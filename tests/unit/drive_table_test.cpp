@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_network_drives.h"
+#include "tests/fakes/fake_network_drives.h"
 
 namespace quenby {
 namespace {

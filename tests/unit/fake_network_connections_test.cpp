@@ -1,6 +1,6 @@
 // The recording fake of the connection calls: its script, what it answers when the script says
 // nothing, the drive table it keeps up to date and the record lines the window's tests read.
-#include "host/fake_network_connections.h"
+#include "tests/fakes/fake_network_connections.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The fake drive calls: what it answers, and reading its table from JSON, the way the window's
 // test build gets its drive letters.
-#include "host/fake_network_drives.h"
+#include "tests/fakes/fake_network_drives.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/unit/fake_network.h"
+#include "tests/fakes/fake_network.h"
 
 namespace quenby::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/unit/fake_network.h"
+#include "tests/fakes/fake_network.h"
 #include "tests/unit/reply_bytes.h"
 
 namespace quenby::testing {

@@ -6,7 +6,7 @@
 
 #include <variant>
 
-#include "tests/unit/fake_network.h"
+#include "tests/fakes/fake_network.h"
 #include "tests/unit/reply_bytes.h"
 
 namespace quenby::testing {

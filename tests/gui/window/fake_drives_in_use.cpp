@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/process_state.h"
-#include "host/fake_network_connections.h"
-#include "host/fake_network_drives.h"
+#include "state/process_state.h"
+#include "tests/fakes/fake_network_connections.h"
+#include "tests/fakes/fake_network_drives.h"
 
 namespace quenby {
 namespace {

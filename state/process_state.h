@@ -1,10 +1,11 @@
-// What the window's parts share for the life of the process.
+// What the window and the add-on installer share for the life of the process. Each program
+// links the definitions of the two "in use" calls that suit it.
 #pragma once
 
 #include "host/drive_table.h"
 #include "host/network_connections.h"
 #include "host/network_drives.h"
-#include "host/web_launcher.h"
+#include "host/reach_result.h"
 #include "protocol/operations.h"
 #include "protocol/request_context.h"
 

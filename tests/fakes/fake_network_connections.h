@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/fake_network_drives.h"
 #include "host/network_connections.h"
+#include "tests/fakes/fake_network_drives.h"
 
 namespace quenby {
 

@@ -1,4 +1,4 @@
-#include "install/add_on_state.h"
+#include "state/add_on_state.h"
 
 namespace quenby {
 

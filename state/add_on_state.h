@@ -1,4 +1,5 @@
-// What the add-on flows share for the life of the process.
+// What the add-on flows share for the life of the process: the window's buttons set and read
+// these, the installer's dialogs act on them.
 #pragma once
 
 namespace quenby {

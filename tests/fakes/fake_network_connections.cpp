@@ -1,9 +1,9 @@
-#include "host/fake_network_connections.h"
+#include "tests/fakes/fake_network_connections.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "host/text_file.h"
+#include "tests/fakes/text_file.h"
 
 namespace quenby {
 namespace {
