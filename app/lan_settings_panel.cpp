@@ -5,6 +5,7 @@
 #include "app/login_dlg.h"
 #include "host/first_try_password.h"
 #include "protocol/address_rules.h"
+#include "protocol/message.h"
 #include "state/process_state.h"
 #include "ui/message_box.h"
 
@@ -92,13 +93,13 @@ void CFinderDlg::OnApply() {
     return;
   }
   if (!CheckAddressControl(AddressField::IpAddress, m_ipAddress)) return;
-  context.ip.Set(DottedText(ip));
+  context.ip.Set(AddressText(ip));
   if (!CheckAddressControl(AddressField::Netmask, m_netmask)) return;
-  context.netmask.Set(DottedText(m_netmask.GetOctets()));
+  context.netmask.Set(AddressText(m_netmask.GetOctets()));
   if (!CheckAddressControl(AddressField::Gateway, m_gateway)) return;
   const Octets gateway = m_gateway.GetOctets();
   // Only a blank control reads as all zero here: a typed 0.0.0.0 has failed its check.
-  context.gateway.Set(IsZeroAddress(gateway) ? "" : DottedText(gateway));
+  context.gateway.Set(IsZeroAddress(gateway) ? "" : AddressText(gateway));
 
   WriteDefaultCredentials();
   if (!LoginAsAdministrator(login)) return;

@@ -1,6 +1,7 @@
 #include "cli/address_options.h"
 
 #include "protocol/address_rules.h"
+#include "protocol/message.h"
 #include "protocol/typed_address.h"
 
 namespace quenby {
@@ -23,7 +24,7 @@ CheckedAddress Check(std::string_view option, std::string_view text, const Addre
     if (const auto fault = CheckAddress(*field, *octets, false))
       return Refused(option, text, fault->message);
   }
-  return {DottedText(*octets), {}};
+  return {AddressText(*octets), {}};
 }
 
 bool Contiguous(const Octets& mask) {

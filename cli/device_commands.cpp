@@ -85,10 +85,6 @@ std::string Address(const CheckedAddress& checked) {
   return checked.text;
 }
 
-std::string JsonLine(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
 bool ChangesAddress(const Command& command) {
   return command.kind == C::StaticAddress || command.kind == C::Dhcp;
 }

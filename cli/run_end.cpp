@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 namespace quenby {
 namespace {
@@ -22,12 +21,16 @@ bool EndRun(const std::function<void()>& print) {
   return true;
 }
 
+std::string JsonLine(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 void PrintFailure(const std::string& message, bool json, const std::string& device) {
   std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
   if (!json) return;
   const nlohmann::json error = {
       {"error", message}, {"device", device.empty() ? nlohmann::json() : nlohmann::json(device)}};
-  std::puts(error.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  std::fputs(JsonLine(error).c_str(), stdout);
 }
 
 int Fail(int status, const std::string& message, bool json, const std::string& device) {

@@ -2,8 +2,6 @@
 
 #include "emulator/share_folders.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "emulator/config_fields.h"
 #include "emulator/requests.h"
 #include "emulator/share_folders.h"
+#include "protocol/typed_address.h"
 
 namespace nasemu {
 namespace {
@@ -55,7 +54,7 @@ std::string Excerpt(const json& value) {
 
 std::string Address(const json& object, const std::string& field, bool required) {
   std::string text = Text(object, field, required);
-  if (!text.empty() && !IsAddressText(text))
+  if (!text.empty() && !quenby::ParseTypedAddress(text))
     FailField(field, "not an IPv4 address: " + Excerpt(text));
   if (required && text.empty()) FailField(field, "missing");
   return text;
@@ -219,7 +218,7 @@ void ReadDhcpPool(const json& root, DeviceConfig& config) {
   if (pool == nullptr) return;
   if (!pool->is_array()) FailField("dhcp_pool", "must be a list of IPv4 addresses");
   for (const json& entry : *pool) {
-    if (!entry.is_string() || !IsAddressText(entry.get<std::string>()))
+    if (!entry.is_string() || !quenby::ParseTypedAddress(entry.get<std::string>()))
       FailField("dhcp_pool", "not an IPv4 address: " + Excerpt(entry));
     config.dhcp_pool.push_back(entry.get<std::string>());
   }

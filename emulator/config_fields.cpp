@@ -1,7 +1,5 @@
 #include "emulator/config_fields.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -54,11 +52,6 @@ std::vector<std::uint8_t> HexField(const std::string& field, const std::string& 
     bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
   }
   return bytes;
-}
-
-bool IsAddressText(const std::string& text) {
-  in_addr parsed{};
-  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
 }
 
 }  // namespace nasemu

@@ -28,8 +28,4 @@ void RefuseUnknownFields(const nlohmann::json& object,
 // Two hex digits a byte.
 std::vector<std::uint8_t> HexField(const std::string& field, const std::string& text);
 
-// inet_pton reads a text only up to its first zero byte, while the stored text keeps what
-// follows; such a text is no address.
-bool IsAddressText(const std::string& text);
-
 }  // namespace nasemu

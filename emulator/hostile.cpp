@@ -10,6 +10,7 @@
 #include "emulator/config.h"
 #include "emulator/config_fields.h"
 #include "emulator/requests.h"
+#include "protocol/typed_address.h"
 
 namespace nasemu {
 namespace {
@@ -94,7 +95,7 @@ void ReadHostile(const json& root, DeviceConfig& config) {
   out.crowd = static_cast<int>(WholeNumber(hostile, "crowd", 0, 1000, 0));
   if (hostile.contains("wrong_address")) {
     const json& address = hostile["wrong_address"];
-    if (!address.is_string() || !IsAddressText(address.get<std::string>()))
+    if (!address.is_string() || !quenby::ParseTypedAddress(address.get<std::string>()))
       FailField("hostile.wrong_address", "must be an IPv4 address");
     out.wrong_address = address.get<std::string>();
   }

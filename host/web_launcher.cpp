@@ -2,8 +2,7 @@
 
 #include <initializer_list>
 
-#include "protocol/dotted_quad.h"
-#include "protocol/message.h"
+#include "protocol/typed_address.h"
 
 namespace quenby {
 namespace {
@@ -41,8 +40,7 @@ std::optional<std::string> DefaultBrowserCommand(std::string_view ip,
 }  // namespace
 
 bool IsPlainDottedQuad(std::string_view text) {
-  const auto bytes = DottedQuadBytes(text);
-  return bytes && AddressText(*bytes) == text;
+  return ParseTypedAddress(text).has_value();
 }
 
 std::optional<std::string> CheckUrl(std::string_view ip) {

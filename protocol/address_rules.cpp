@@ -1,7 +1,5 @@
 #include "protocol/address_rules.h"
 
-#include <cstdio>
-
 namespace quenby {
 namespace {
 
@@ -54,12 +52,6 @@ std::optional<OctetFault> CheckAddress(AddressField field, const Octets& octets,
     if (value < rules[i].lowest || value > rules[i].highest) return OctetFault{i, rules[i].message};
   }
   return std::nullopt;
-}
-
-std::string DottedText(const Octets& octets) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d.%d.%d.%d", octets[0], octets[1], octets[2], octets[3]);
-  return text;
 }
 
 }  // namespace quenby

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace quenby {
 
@@ -25,8 +24,5 @@ struct OctetFault {
 // The first octet that breaks its rule, or none. A blank gateway control passes without
 // further checks; the other controls' blankness is decided before they are checked.
 std::optional<OctetFault> CheckAddress(AddressField field, const Octets& octets, bool blank);
-
-// The text a device field carries: "%d.%d.%d.%d".
-std::string DottedText(const Octets& octets);
 
 }  // namespace quenby

@@ -1,8 +1,8 @@
 #include "testbed/description_rules.h"
 
-#include <arpa/inet.h>
-
 #include <stdexcept>
+
+#include "protocol/typed_address.h"
 
 namespace lanbed {
 namespace {
@@ -30,14 +30,8 @@ bool Has(const json& object, const std::string& field) {
   return object.contains(field);
 }
 
-// inet_pton reads only up to a zero byte; a text holding one is no address.
-bool IsAddress(const std::string& text) {
-  in_addr parsed{};
-  return text.find('\0') == std::string::npos && inet_pton(AF_INET, text.c_str(), &parsed) == 1;
-}
-
 void CheckAddress(const json& value, const std::string& path) {
-  if (!value.is_string() || !IsAddress(value.get<std::string>()))
+  if (!value.is_string() || !quenby::ParseTypedAddress(value.get<std::string>()))
     Refuse(path, "must be an IPv4 address");
 }
 
@@ -49,7 +43,7 @@ void CheckCidr(const json& value, const std::string& path) {
   const bool prefix_ok = !prefix.empty() && prefix.size() <= 2 &&
                          prefix.find_first_not_of("0123456789") == std::string::npos &&
                          std::stoi(prefix) <= 32;
-  if (!prefix_ok || !IsAddress(text.substr(0, slash)))
+  if (!prefix_ok || !quenby::ParseTypedAddress(text.substr(0, slash)))
     Refuse(path, "must be an IPv4 address with its prefix length, such as 10.77.1.2/24");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/address_rules.h"
+#include "protocol/message.h"
 
 namespace quenby {
 namespace {
@@ -64,7 +65,8 @@ const RuleCase kCases[] = {
 
 TEST(AddressRules, ReportTheFirstOctetThatBreaksItsRule) {
   for (const RuleCase& c : kCases) {
-    SCOPED_TRACE(DottedText(c.octets) + " in control " + std::to_string(static_cast<int>(c.field)));
+    SCOPED_TRACE(AddressText(c.octets) + " in control " +
+                 std::to_string(static_cast<int>(c.field)));
     const auto fault = CheckAddress(c.field, c.octets, c.blank);
     if (c.octet < 0) {
       EXPECT_FALSE(fault.has_value()) << fault->message;
@@ -74,11 +76,6 @@ TEST(AddressRules, ReportTheFirstOctetThatBreaksItsRule) {
     EXPECT_EQ(fault->octet, c.octet);
     EXPECT_STREQ(fault->message, c.message);
   }
-}
-
-TEST(AddressRules, DottedTextIsPlainDecimal) {
-  EXPECT_EQ(DottedText({10, 0, 7, 255}), "10.0.7.255");
-  EXPECT_EQ(DottedText({255, 255, 255, 255}), "255.255.255.255");
 }
 
 }  // namespace
