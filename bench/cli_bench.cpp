@@ -47,18 +47,6 @@ int MeasureInside(const std::string& device) {
   return 0;
 }
 
-json BenchLan(int interfaces) {
-  json pc_interfaces = json::array(), devices = json::array();
-  for (int lan = 0; lan < interfaces; ++lan) {
-    pc_interfaces.push_back(lanbed::PcInterface(lan));
-    for (int d = 0; d < kDevicesPerLan; ++d)
-      devices.push_back(lanbed::Device(lan, 10 + d,
-                                       "bench-" + std::to_string(lan) + "-" + std::to_string(d),
-                                       {{"codepage", "437"}}));
-  }
-  return lanbed::Bed("clibench", interfaces, pc_interfaces, devices);
-}
-
 int Drive(const char* self) {
   std::printf(
       "quenbyctl process time, median, %d devices per LAN; the query is a codepage of a\n"
@@ -67,7 +55,8 @@ int Drive(const char* self) {
   std::printf("%-11s %-14s %-21s %s\n", "interfaces", "discover ms", "discover --fast ms",
               "answered query ms");
   for (int interfaces : {1, 2, 8}) {
-    lanbed::LanBed bed(BenchLan(interfaces));
+    lanbed::LanBed bed(
+        lanbed::EqualLans("clibench", interfaces, kDevicesPerLan, {{"codepage", "437"}}));
     const std::string device = "10.77." + std::to_string(interfaces) + ".10";
     const auto run = bed.RunInPc({self, "--inside", device}, std::chrono::seconds(120));
     const json figures = json::parse(run.out, nullptr, false);

@@ -64,23 +64,12 @@ int MeasureInside() {
   return 0;
 }
 
-json BenchLan(int interfaces, int devices_per_lan) {
-  json pc_interfaces = json::array(), devices = json::array();
-  for (int lan = 0; lan < interfaces; ++lan) {
-    pc_interfaces.push_back(lanbed::PcInterface(lan));
-    for (int d = 0; d < devices_per_lan; ++d)
-      devices.push_back(
-          lanbed::Device(lan, 10 + d, "bench-" + std::to_string(lan) + "-" + std::to_string(d)));
-  }
-  return lanbed::Bed("bench", interfaces, pc_interfaces, devices);
-}
-
 int Drive(const char* self) {
   std::printf("%-10s %-8s %-7s %-14s %-16s %-14s %s\n", "interfaces", "devices", "found",
               "discovery ms", "per interface ms", "transaction ms", "worst ms");
   for (int interfaces : {1, 2}) {
     for (int devices : {0, 3, 32}) {
-      lanbed::LanBed bed(BenchLan(interfaces, devices));
+      lanbed::LanBed bed(lanbed::EqualLans("bench", interfaces, devices));
       const auto run = bed.RunInPc({self, "--inside"});
       const json figures = json::parse(run.out, nullptr, false);
       if (run.exit_code != 0 || figures.is_discarded()) {

@@ -39,4 +39,18 @@ inline nlohmann::json Bed(const std::string& stem, int lans, nlohmann::json inte
           {"devices", devices}};
 }
 
+// A bed of `lans` LANs with the PC on each and `devices_per_lan` devices on every one, at .10
+// up, named "<stem>-<lan>-<n>", each with `extra`.
+inline nlohmann::json EqualLans(const std::string& stem, int lans, int devices_per_lan,
+                                const nlohmann::json& extra = nlohmann::json::object()) {
+  nlohmann::json interfaces = nlohmann::json::array(), devices = nlohmann::json::array();
+  for (int lan = 0; lan < lans; ++lan) {
+    interfaces.push_back(PcInterface(lan));
+    for (int n = 0; n < devices_per_lan; ++n)
+      devices.push_back(
+          Device(lan, 10 + n, stem + "-" + std::to_string(lan) + "-" + std::to_string(n), extra));
+  }
+  return Bed(stem, lans, interfaces, devices);
+}
+
 }  // namespace lanbed
