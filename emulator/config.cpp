@@ -60,6 +60,12 @@ std::string Address(const json& object, const std::string& field, bool required)
   return text;
 }
 
+// A group the device can join: 224.0.0.0/4.
+bool IsMulticastGroup(const std::string& dotted) {
+  const auto address = quenby::ParseTypedAddress(dotted);
+  return address && (*address)[0] >= 224 && (*address)[0] <= 239;
+}
+
 // One of a few words, each standing for a value; `fallback` when the field is absent.
 template <typename T>
 T Choice(const json& object, const std::string& field, T fallback,
@@ -287,7 +293,10 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   config.netmask = Address(root, "netmask", true);
   config.gateway = Address(root, "gateway", false);
   config.dhcp = FlagField(root, "dhcp", false);
-  config.name = Text(root, "name", true);
+  // name_hex, read with the hostile block, takes the place of the name.
+  if (Find(root, "name") == nullptr && Find(root, "name_hex") == nullptr)
+    FailField("name", "missing (or name_hex in its place)");
+  config.name = Text(root, "name", false);
 
   ReadDiscovery(root, config);
   config.device_type = static_cast<std::uint8_t>(NumberField(root, "device_type", 0, 255, 3));
@@ -295,6 +304,8 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadReplyTo(root, config);
   config.group = Address(root, "group", false);
   if (config.group.empty()) config.group = std::string(quenby::kGroupAddress);
+  if (!IsMulticastGroup(config.group))
+    FailField("group", "not a multicast group (224.0.0.0 to 239.255.255.255): " + config.group);
   config.reply_delay_ms = static_cast<int>(NumberField(root, "reply_delay_ms", 0, 60000, 0));
   config.drop_replies = static_cast<int>(NumberField(root, "drop_replies", 0, 1000000, 0));
   ReadExtras(root, config);

@@ -9,6 +9,7 @@
 
 #include "emulator/config.h"
 #include "emulator/config_fields.h"
+#include "emulator/crowd_plan.h"
 #include "emulator/requests.h"
 #include "protocol/typed_address.h"
 
@@ -19,17 +20,23 @@ using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
 using quenby::MessageKind;
 
-long WholeNumber(const json& object, const std::string& field, long low, long high, long fallback) {
-  return NumberField(object, field, low, high, fallback, "hostile.");
+// The most datagrams one stream sends.
+constexpr long kMaxStreamCount = 100'000'000;
+
+long WholeNumber(const json& object, const std::string& field, long low, long high, long fallback,
+                 const std::string& prefix = "hostile.") {
+  return NumberField(object, field, low, high, fallback, prefix);
 }
 
 StrayStream ReadStream(const json& stream) {
   if (!stream.is_object()) FailField("hostile.stream", "must be an object");
   RefuseUnknownFields(stream, {"rate", "seconds", "count", "kinds", "from"}, "hostile.stream.");
   StrayStream out;
-  out.rate = static_cast<int>(WholeNumber(stream, "rate", 1, 200000, 1000));
-  out.seconds = static_cast<int>(WholeNumber(stream, "seconds", 1, 600, 5));
-  out.count = WholeNumber(stream, "count", 1, 100000000, long{out.rate} * out.seconds);
+  const std::string prefix = "hostile.stream.";
+  out.rate = static_cast<int>(WholeNumber(stream, "rate", 1, 200000, 1000, prefix));
+  out.seconds = static_cast<int>(WholeNumber(stream, "seconds", 1, 600, 5, prefix));
+  out.count = WholeNumber(stream, "count", 1, kMaxStreamCount,
+                          std::min(long{out.rate} * out.seconds, kMaxStreamCount), prefix);
   if (stream.contains("from")) {
     if (stream["from"] != "start" && stream["from"] != "query")
       FailField("hostile.stream.from", "must be \"start\" or \"query\"");
@@ -63,6 +70,12 @@ std::string NameFromHex(const json& root) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::uint32_t HostOrder(const std::string& dotted) {
+  in_addr address{};
+  inet_pton(AF_INET, dotted.c_str(), &address);
+  return ntohl(address.s_addr);
+}
+
 void PutAddress(Bytes& bytes, const std::string& dotted) {
   in_addr address{};
   inet_pton(AF_INET, dotted.c_str(), &address);
@@ -93,6 +106,9 @@ void ReadHostile(const json& root, DeviceConfig& config) {
   out.truncated_replies = FlagField(hostile, "truncated_replies", false, "hostile.");
   out.overlong_name = FlagField(hostile, "overlong_name", false, "hostile.");
   out.crowd = static_cast<int>(WholeNumber(hostile, "crowd", 0, 1000, 0));
+  if (out.crowd > 0 && !CrowdAddresses(HostOrder(config.ip), HostOrder(config.netmask), out.crowd))
+    FailField("hostile.crowd", std::to_string(out.crowd) + " members after " + config.ip +
+                                   " pass the last unicast address, 223.255.255.255");
   if (hostile.contains("wrong_address")) {
     const json& address = hostile["wrong_address"];
     if (!address.is_string() || !quenby::ParseTypedAddress(address.get<std::string>()))
@@ -130,14 +146,14 @@ std::vector<Bytes> HostileReplies(const Bytes& reply, const HostileConfig& hosti
 
 std::vector<DeviceConfig> CrowdOf(const DeviceConfig& device) {
   std::vector<DeviceConfig> crowd;
-  in_addr first{};
-  inet_pton(AF_INET, device.ip.c_str(), &first);
-  for (int i = 1; i <= device.hostile.crowd; ++i) {
+  // The config reader has refused a crowd that does not fit.
+  const auto addresses =
+      CrowdAddresses(HostOrder(device.ip), HostOrder(device.netmask), device.hostile.crowd)
+          .value_or(std::vector<std::uint32_t>{});
+  for (int i = 1; i <= static_cast<int>(addresses.size()); ++i) {
     DeviceConfig member;
-    member.device_id = device.device_id;
-    member.device_id[4] = static_cast<std::uint8_t>(i >> 8);
-    member.device_id[5] = static_cast<std::uint8_t>(i);
-    in_addr address{htonl(ntohl(first.s_addr) + static_cast<std::uint32_t>(i))};
+    member.device_id = CrowdMemberId(device.device_id, i);
+    const in_addr address{htonl(addresses[static_cast<std::size_t>(i - 1)])};
     char dotted[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, dotted, sizeof dotted);
     member.ip = dotted;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -195,12 +196,29 @@ class Device {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: nasemu CONFIG.json\n");
+  CLI::App app{
+      "Runs one emulated storage device, which answers the device protocol as its JSON "
+      "config says, inside the network namespace it is started in.",
+      "nasemu"};
+  app.set_version_flag("--version", std::string("nasemu ") + QUENBY_VERSION,
+                       "print the version and end");
+  std::string config_path;
+  app.add_option("config", config_path, "the device's config (JSON)")->required();
+  app.footer(
+      "It runs until a signal ends it. Exit status: 1 it could not start or stopped on an error "
+      "(no interface with the config's address, a socket, a log or share folder that cannot be "
+      "opened); 2 a usage error or a config that cannot be used, with a message naming the "
+      "field.\nThe config's fields are described in docs/emulated-lan.md "
+      "(/usr/share/doc/quenby-tools/docs/emulated-lan.md when installed).");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    std::fprintf(stderr, "nasemu: %s\n", error.what());
     return 2;
   }
   try {
-    Responder responder(LoadConfig(argv[1]));
+    Responder responder(LoadConfig(config_path));
     return Device(responder).Serve();
   } catch (const ConfigError& error) {
     std::fprintf(stderr, "nasemu: %s\n", error.what());

@@ -32,8 +32,43 @@ std::string NamespacePrefix(const std::string& bed_name) {
   return "qb-" + bed_name + "-";
 }
 
+// The suffixes of a bed's namespaces: its bridges, its PC and its devices.
+bool IsBedNamespaceSuffix(const std::string& suffix) {
+  if (suffix == "br" || suffix == "pc") return true;
+  return suffix.size() > 1 && suffix[0] == 'd' &&
+         suffix.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The namespaces of exactly that bed among those that exist: never another bed's whose name
+// only starts the same ("nwx" and "nwx-y").
+std::vector<std::string> NamespacesOf(const std::string& bed_name) {
+  const std::string prefix = NamespacePrefix(bed_name);
+  std::istringstream lines(Run({kIp, "netns", "list"}).out);
+  std::vector<std::string> found;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string ns = line.substr(0, line.find(' '));
+    if (ns.rfind(prefix, 0) == 0 && IsBedNamespaceSuffix(ns.substr(prefix.size())))
+      found.push_back(ns);
+  }
+  return found;
+}
+
 std::string FolderOf(const std::string& bed_name) {
+  CheckName(bed_name);
   return (fs::temp_directory_path() / ("quenby-lanbed-" + bed_name)).string();
+}
+
+// Removes a bed's folder, and only when it is one: a folder of the temporary folder itself
+// (remove_all takes a symbolic link away, not what it points to). False for any other path.
+bool RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  const fs::path path(folder);
+  if (path.filename().string().rfind("quenby-lanbed-", 0) != 0 ||
+      fs::weakly_canonical(path.parent_path(), ignored) !=
+          fs::weakly_canonical(fs::temp_directory_path(), ignored))
+    return false;
+  fs::remove_all(path, ignored);
+  return true;
 }
 
 // Ends what still runs in the namespace (all of it started through a bed), then deletes the
@@ -49,18 +84,16 @@ void RemoveNamespace(const std::string& ns) {
 }  // namespace
 
 int RemoveLeftovers(const std::string& bed_name) {
-  const std::string prefix = NamespacePrefix(bed_name);
-  std::istringstream lines(Run({kIp, "netns", "list"}).out);
-  int removed = 0;
-  for (std::string line; std::getline(lines, line);) {
-    const std::string ns = line.substr(0, line.find(' '));
-    if (ns.rfind(prefix, 0) != 0) continue;
-    RemoveNamespace(ns);
-    ++removed;
-  }
-  std::error_code ignored;
-  fs::remove_all(FolderOf(bed_name), ignored);
-  return removed;
+  const std::string folder = FolderOf(bed_name);  // refuses a name no bed can have
+  const std::vector<std::string> found = NamespacesOf(bed_name);
+  // The bridge namespace goes last, as a bed removes its own.
+  for (auto ns = found.rbegin(); ns != found.rend(); ++ns)
+    if (*ns != NamespacePrefix(bed_name) + "br") RemoveNamespace(*ns);
+  for (const std::string& ns : found)
+    if (ns == NamespacePrefix(bed_name) + "br") RemoveNamespace(ns);
+  if (!RemoveFolder(folder))
+    throw std::runtime_error("not removing " + folder + ": not inside the temporary folder");
+  return static_cast<int>(found.size());
 }
 
 std::string UniqueName(const std::string& stem) {
@@ -118,6 +151,10 @@ std::string LanBed::DeviceStem(std::size_t index) const {
 void LanBed::AddNamespace(const std::string& name) {
   RunOrThrow({kIp, "netns", "add", name});
   namespaces_.push_back(name);
+  SetUpNamespace(name);
+}
+
+void LanBed::SetUpNamespace(const std::string& name) {
   RunOrThrow({kIp, "netns", "exec", name, "sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1",
               "net.ipv6.conf.default.disable_ipv6=1"});
   RunOrThrow({kIp, "-n", name, "link", "set", "lo", "up"});
@@ -140,13 +177,25 @@ void LanBed::Build(const json& description) {
   const json& pc = description.at("pc");
   hostname_ = pc.value("hostname", "pc-" + name_).substr(0, 63);
 
-  folder_ = FolderOf(name_);
-  fs::remove_all(folder_);
-  fs::create_directories(folder_);
-
+  // A name in use is refused before anything of the running bed is touched; the bridge
+  // namespace, which `ip netns add` makes only when it is not there, claims the name.
+  const std::string in_use = "bed " + name_ +
+                             " is in use (or was left behind by a crash: lanbed down " + name_ +
+                             " removes it)";
+  if (!NamespacesOf(name_).empty()) throw std::runtime_error(in_use);
   bridge_namespace_ = NamespacePrefix(name_) + "br";
   pc_namespace_ = NamespacePrefix(name_) + "pc";
-  AddNamespace(bridge_namespace_);
+  if (Run({kIp, "netns", "add", bridge_namespace_}).exit_code != 0)
+    throw std::runtime_error(in_use);
+  namespaces_.push_back(bridge_namespace_);
+  SetUpNamespace(bridge_namespace_);
+
+  // What an earlier bed of this name kept (QUENBY_KEEP_BEDS) or a crash left.
+  const std::string folder = FolderOf(name_);
+  if (!RemoveFolder(folder) || !fs::create_directory(folder))
+    throw std::runtime_error("cannot make " + folder);
+  folder_ = folder;
+
   for (int lan = 0; lan < lans_; ++lan) {
     const std::string bridge = "br" + std::to_string(lan);
     RunOrThrow({kIp, "-n", bridge_namespace_, "link", "add", bridge, "type", "bridge"});
@@ -243,10 +292,7 @@ void LanBed::Down() {
   // The bridge namespace goes last.
   for (auto ns = namespaces_.rbegin(); ns != namespaces_.rend(); ++ns) RemoveNamespace(*ns);
   namespaces_.clear();
-  if (!folder_.empty() && std::getenv("QUENBY_KEEP_BEDS") == nullptr) {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  if (!folder_.empty() && std::getenv("QUENBY_KEEP_BEDS") == nullptr) RemoveFolder(folder_);
 }
 
 }  // namespace lanbed

@@ -60,6 +60,8 @@ class LanBed {
  private:
   void Build(const nlohmann::json& description);
   void AddNamespace(const std::string& name);
+  // IPv6 off and the loopback up in a namespace just made.
+  void SetUpNamespace(const std::string& name);
   void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
                const std::string& interface_name);
   void StartDevice(std::size_t index, int lan, nlohmann::json config);
@@ -79,8 +81,9 @@ class LanBed {
   int lans_ = 0;
 };
 
-// Removes what a bed of that name left behind (for instance after a crash): its namespaces,
-// what runs in them, its files. Returns the number of namespaces removed.
+// Removes what a bed of exactly that name left behind (for instance after a crash): its
+// namespaces, what runs in them, its folder. Throws std::runtime_error for a name that no bed
+// can have. Returns the number of namespaces removed.
 int RemoveLeftovers(const std::string& bed_name);
 
 // A bed name that no other bed running on this machine has.

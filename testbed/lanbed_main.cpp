@@ -16,7 +16,8 @@ volatile sig_atomic_t g_stop = 0;
 nlohmann::json ReadDescription(const std::string& path, const std::string& name) {
   std::ifstream file(path);
   if (!file) throw std::runtime_error("cannot read " + path);
-  nlohmann::json description = nlohmann::json::parse(file);
+  nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
+  if (description.is_discarded()) throw std::runtime_error(path + " is not JSON");
   if (!name.empty()) description["name"] = name;
   return description;
 }
@@ -24,12 +25,26 @@ nlohmann::json ReadDescription(const std::string& path, const std::string& name)
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Emulated LANs of storage devices in network namespaces."};
+  CLI::App app{
+      "Builds emulated LANs of storage devices out of network namespaces (as root), runs "
+      "commands on their PC, and removes them.",
+      "lanbed"};
+  app.set_version_flag("--version", std::string("lanbed ") + QUENBY_VERSION,
+                       "print the version and end");
+  app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: run gives the command's own status (128 + the signal that ended it); 1 the "
+      "LAN could not be built or removed, or a bed of that name is in use; 2 a usage error.\n"
+      "The description's fields are described in docs/emulated-lan.md "
+      "(/usr/share/doc/quenby-tools/docs/emulated-lan.md when installed).");
   std::string file, name;
   std::vector<std::string> command;
 
-  CLI::App* run = app.add_subcommand("run", "bring a LAN up, run a command on its PC, remove it");
+  CLI::App* run = app.add_subcommand(
+      "run",
+      "bring a LAN up, run a command on its PC (standard input, output and error pass through), "
+      "remove the LAN");
   run->add_option("file", file, "LAN description (JSON)")->required()->check(CLI::ExistingFile);
   run->add_option("--name", name, "bed name instead of the file's");
   run->add_option("command", command, "command and arguments, after --")->required();
@@ -38,13 +53,14 @@ int main(int argc, char** argv) {
   up->add_option("file", file, "LAN description (JSON)")->required()->check(CLI::ExistingFile);
   up->add_option("--name", name, "bed name instead of the file's");
 
-  CLI::App* down = app.add_subcommand("down", "remove what a bed of that name left behind");
+  CLI::App* down = app.add_subcommand(
+      "down", "remove what a bed of exactly that name left behind: its namespaces and folder");
   down->add_option("name", name, "bed name")->required();
 
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     std::fprintf(stderr, "lanbed: %s\n", error.what());
     return 2;
   }
@@ -56,10 +72,9 @@ int main(int argc, char** argv) {
     }
     lanbed::LanBed bed(ReadDescription(file, name));
     if (run->parsed()) {
-      const auto result = bed.RunInPc(command, std::chrono::minutes(10));
-      std::cout << result.out << std::flush;
-      std::cerr << result.err << std::flush;
-      return result.exit_code;
+      const int status = lanbed::RunAttached(bed.PcCommand(command));
+      bed.Down();
+      return status;
     }
     std::printf("LAN %s is up; PC namespace %s. Ctrl-C removes it.\n", bed.name().c_str(),
                 bed.pc_namespace().c_str());

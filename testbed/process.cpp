@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,46 @@ CommandResult Run(const std::vector<std::string>& argv, std::chrono::millisecond
   unlink(out_template);
   unlink(err_template);
   return result;
+}
+
+namespace {
+
+volatile sig_atomic_t g_attached_child = 0;
+volatile sig_atomic_t g_attached_signal = 0;
+
+// The child shares the terminal's process group, so Ctrl-C reaches it directly; a signal sent
+// to this program alone is passed on.
+void PassOn(int signal_number) {
+  g_attached_signal = signal_number;
+  if (g_attached_child > 0 && signal_number != SIGINT) kill(g_attached_child, signal_number);
+}
+
+}  // namespace
+
+int RunAttached(const std::vector<std::string>& argv, int* interrupted) {
+  auto args = ArgvOf(argv);
+  struct sigaction pass_on {};
+  pass_on.sa_handler = PassOn;
+  sigemptyset(&pass_on.sa_mask);
+  struct sigaction before[3]{};
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &pass_on, &before[i]);
+  g_attached_signal = 0;
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // Handlers do not survive exec; the child starts with the defaults.
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  g_attached_child = pid;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  g_attached_child = 0;
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  if (interrupted != nullptr) *interrupted = g_attached_signal;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void RunOrThrow(const std::vector<std::string>& argv) {

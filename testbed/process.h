@@ -17,6 +17,12 @@ struct CommandResult {
 // Runs argv[0] (searched along PATH) to its end, at most `limit`; then it is killed.
 CommandResult Run(const std::vector<std::string>& argv,
                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+// Runs argv[0] (searched along PATH) to its end with this program's own standard input, output
+// and error, so that what it reads and writes passes as it comes. SIGINT, SIGTERM and SIGHUP
+// that reach this program while it runs are passed on to it and then reported by
+// `interrupted`, so that the caller can still clean up. Returns its exit status (128 + signal
+// when a signal ended it), 127 when it cannot be started.
+int RunAttached(const std::vector<std::string>& argv, int* interrupted = nullptr);
 // Runs and throws std::runtime_error with the command and its error output unless it exits 0.
 void RunOrThrow(const std::vector<std::string>& argv);
 

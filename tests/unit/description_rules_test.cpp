@@ -63,5 +63,52 @@ TEST(LanDescription, RefusesWhatTheBedWouldCarryOutWrongly) {
   EXPECT_NE(ErrorOf(json::array()), "(accepted)");
 }
 
+// Each refusal names its field as nasemu's messages do, and says why.
+TEST(LanDescription, RefusesUnknownFieldsAndDevicesThatWouldAnswerAsOne) {
+  const json crowd = {{"crowd", 3}};
+  struct Case {
+    const char* where;
+    json value;
+    std::string says;
+  } cases[] = {
+      {"/colour", "blue", "'colour': unknown field"},
+      {"/pc/colour", "blue", "'pc.colour': unknown field"},
+      {"/pc/interfaces/1/mtu", 9000, "'pc.interfaces[1].mtu': unknown field"},
+      {"/devices/1/netns", "x", "'devices[1].netns': unknown field"},
+      // Two devices at one address of one LAN, a device at the PC's address on any LAN.
+      {"/devices/2/lan", 1,
+       "'devices[2].nasemu.ip': 10.77.2.20 is also the address of devices[1] on LAN 1"},
+      {"/devices/0/nasemu/ip", "10.77.1.2",
+       "'devices[0].nasemu.ip': 10.77.1.2 is an address of the PC"},
+      {"/devices/1/nasemu/ip", "10.77.1.2",
+       "'devices[1].nasemu.ip': 10.77.1.2 is an address of the PC"},
+      // A crowd takes the addresses after its device's: 10.77.1.11 to .13.
+      {"/devices/3/nasemu/ip", "10.77.1.12",
+       "'devices[0].nasemu.hostile.crowd': member 2: 10.77.1.12 is also the address of devices[3]"},
+      {"/devices/1/nasemu/hostile", crowd,
+       "'devices[1].nasemu.hostile.crowd': member 2: its id is also the id of devices[0]'s "
+       "member 1"},
+      {"/devices/3/nasemu/device_id", "02d0b801000b",
+       "'devices[0].nasemu.hostile.crowd': member 1: its id is also the id of devices[3]"},
+      {"/devices/0/nasemu/ip", "223.255.255.253",
+       "'devices[0].nasemu.hostile.crowd': its members pass the last unicast address"},
+  };
+  for (const Case& c : cases) {
+    // A crowd at LAN 0's .10, twins at LAN 1's and 2's .20, one more device at LAN 0's .30.
+    json description = Bed("rules", 3, {PcInterface(0), PcInterface(1)},
+                           {Device(0, 10, "A", {{"hostile", crowd}}), Device(1, 20, "B"),
+                            Device(2, 20, "B"), Device(0, 30, "C")});
+    description["devices"][1]["nasemu"]["device_id"] = "00d0b801aaaa";
+    description["devices"][2]["nasemu"]["device_id"] = "00d0b801aaaa";
+    description["devices"][2]["nasemu"]["ip"] = "10.77.2.20";
+    EXPECT_EQ(ErrorOf(description), "(accepted)");
+    if (std::string(c.where) == "/devices/1/nasemu/hostile")
+      description["devices"][1]["nasemu"]["device_id"] = "00d0b8010009";  // one below A's
+    description[json::json_pointer(c.where)] = c.value;
+    SCOPED_TRACE(c.where);
+    EXPECT_NE(ErrorOf(description).find(c.says), std::string::npos) << ErrorOf(description);
+  }
+}
+
 }  // namespace
 }  // namespace lanbed

@@ -61,6 +61,11 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
       {With(kMinimal, "reply_to", "broadcast"), "reply_to"},
       {With(kMinimal, "set_reply_to", 1), "set_reply_to"},
       {With(kMinimal, "group", "all-devices"), "group"},
+      // A group is a multicast address: joining any other fails at the socket.
+      {With(kMinimal, "group", "10.0.0.1"), "group"},
+      {With(kMinimal, "group", "240.0.0.1"), "group"},
+      {With(kMinimal, "group", "223.255.255.255"), "group"},
+      {With(kMinimal, "name_hex", 5), "name_hex"},
       {With(kMinimal, "reply_delay_ms", 1.5), "reply_delay_ms"},
       {With(kMinimal, "drop_replies", -1), "drop_replies"},
       {With(kMinimal, "extra_datagrams", json::object()), "extra_datagrams"},
@@ -228,6 +233,14 @@ TEST(EmulatorConfig, ShareFoldersAreMadeInsideTheSharesFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(root + "/" + folder)) << folder;
   std::filesystem::remove_all(root);
   EXPECT_TRUE(DefaultShareFolders("").empty());
+}
+
+TEST(EmulatorConfig, NameHexTakesThePlaceOfTheName) {
+  EXPECT_EQ(ParseConfig(With(Without(kMinimal, "name"), "name_hex", "41ff").dump()).name, "A\xff");
+  EXPECT_EQ(ParseConfig(With(kMinimal, "name_hex", "42").dump()).name, "B");
+  EXPECT_TRUE(Mentions(ErrorOf(Without(kMinimal, "name").dump()), "name_hex"));
+  for (const char* group : {"224.0.0.0", "239.255.255.255"})
+    EXPECT_EQ(ParseConfig(With(kMinimal, "group", group).dump()).group, group);
 }
 
 TEST(EmulatorConfig, Defaults) {

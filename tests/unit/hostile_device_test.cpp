@@ -8,6 +8,7 @@
 #include <set>
 
 #include "emulator/config.h"
+#include "emulator/crowd_plan.h"
 #include "emulator/responder.h"
 #include "protocol/message.h"
 #include "tests/unit/emulator_fixture.h"
@@ -53,8 +54,9 @@ TEST(HostileConfig, ReadsItsBlockAndRefusesWhatItCannotUse) {
   EXPECT_EQ(ParseConfig(kMinimal.dump()).hostile.stream.rate, 0);  // nothing unless asked
 
   const std::pair<json, std::string> refused[] = {
-      {{{"stream", {{"rate", 0}}}}, "hostile.rate"},
-      {{{"stream", {{"seconds", 601}}}}, "hostile.seconds"},
+      {{{"stream", {{"rate", 0}}}}, "hostile.stream.rate"},
+      {{{"stream", {{"seconds", 601}}}}, "hostile.stream.seconds"},
+      {{{"stream", {{"count", 0}}}}, "hostile.stream.count"},
       {{{"stream", {{"kinds", {"loud"}}}}}, "hostile.stream.kinds"},
       {{{"stream", {{"burst", 1}}}}, "hostile.stream.burst"},
       {{{"wrong_address", "10.0.0"}}, "hostile.wrong_address"},
@@ -65,6 +67,25 @@ TEST(HostileConfig, ReadsItsBlockAndRefusesWhatItCannotUse) {
     EXPECT_NE(ErrorOf(With(kMinimal, "hostile", block)).find("'" + field + "'"), std::string::npos)
         << block.dump();
   EXPECT_NE(ErrorOf(With(kMinimal, "name_hex", "1g")).find("name_hex"), std::string::npos);
+}
+
+TEST(HostileConfig, StreamDefaultsStayWithinTheirBounds) {
+  struct Case {
+    json stream;
+    int rate, seconds;
+    long count;
+  } cases[] = {
+      {json::object(), 1000, 5, 5000},
+      {{{"rate", 200000}, {"seconds", 600}}, 200000, 600, 100000000},  // not 120,000,000
+      {{{"rate", 10}, {"seconds", 2}, {"count", 7}}, 10, 2, 7},
+  };
+  for (const Case& c : cases) {
+    const StrayStream read =
+        ParseConfig(With(kMinimal, "hostile", {{"stream", c.stream}}).dump()).hostile.stream;
+    EXPECT_EQ(read.rate, c.rate) << c.stream.dump();
+    EXPECT_EQ(read.seconds, c.seconds) << c.stream.dump();
+    EXPECT_EQ(read.count, c.count) << c.stream.dump();
+  }
 }
 
 TEST(HostileReplies, SpoiledCopiesNeverPassForTheReply) {
@@ -105,18 +126,43 @@ TEST(HostileReplies, SpoiledCopiesNeverPassForTheReply) {
 }
 
 TEST(HostileCrowd, EachMemberHasItsOwnAddressIdAndName) {
-  const auto crowd = CrowdOf(
-      ParseConfig(With(kMinimal, "hostile", {{"crowd", 300}, {"truncated_replies", true}}).dump()));
+  const DeviceConfig device =
+      ParseConfig(With(kMinimal, "hostile", {{"crowd", 300}, {"truncated_replies", true}}).dump());
+  const auto crowd = CrowdOf(device);
   ASSERT_EQ(crowd.size(), 300u);
   EXPECT_EQ(crowd[0].ip, "10.0.0.6");
   EXPECT_EQ(crowd[299].ip, "10.0.1.49");  // past the end of the last byte
   EXPECT_EQ(crowd[299].name, "Archive-300");
-  std::set<std::array<std::uint8_t, 6>> ids;
+  std::set<std::array<std::uint8_t, 6>> ids{device.device_id};
   for (const DeviceConfig& member : crowd) {
     ids.insert(member.device_id);
     EXPECT_FALSE(member.hostile.truncated_replies);  // the crowd only answers
   }
-  EXPECT_EQ(ids.size(), 300u);
+  EXPECT_EQ(ids.size(), 301u);  // none is the device's own
+  // Not the device's id with its last bytes replaced: that is another device's on the LAN.
+  EXPECT_EQ(crowd[0].device_id, (DeviceId{0x02, 0x14, 0xfd, 0x2a, 0x3b, 0x4d}));
+  EXPECT_EQ(CrowdMemberId({0, 0xff, 0xff, 0xff, 0xff, 0xff}, 2), (DeviceId{0x02, 0, 0, 0, 0, 1}));
+}
+
+TEST(HostileCrowd, SkipsNetworkAndBroadcastAddressesAndRefusesWhatCannotBe) {
+  const auto at = [](const std::string& ip, const std::string& netmask, int crowd) {
+    json config = With(With(kMinimal, "ip", ip), "netmask", netmask);
+    return With(config, "hostile", {{"crowd", crowd}});
+  };
+  const auto crowd = CrowdOf(ParseConfig(at("10.77.2.253", "255.255.255.0", 3).dump()));
+  ASSERT_EQ(crowd.size(), 3u);
+  EXPECT_EQ(crowd[0].ip, "10.77.2.254");
+  EXPECT_EQ(crowd[1].ip, "10.77.3.1");  // not .255 nor the next .0
+  EXPECT_EQ(crowd[2].ip, "10.77.3.2");
+  // A /31 has neither address to skip.
+  EXPECT_EQ(CrowdOf(ParseConfig(at("10.0.0.0", "255.255.255.254", 2).dump()))[1].ip, "10.0.0.2");
+  EXPECT_EQ(CrowdOf(ParseConfig(at("223.255.255.252", "255.255.255.254", 3).dump())).back().ip,
+            "223.255.255.255");
+
+  // Past the last unicast address a crowd would wrap to 0.0.0.x.
+  for (const json& config :
+       {at("223.255.255.252", "255.255.255.254", 4), at("223.255.255.250", "255.255.255.0", 5)})
+    EXPECT_NE(ErrorOf(config).find("'hostile.crowd'"), std::string::npos) << config.dump();
 }
 
 TEST(HostileStream, KeepsItsRateAndEndsByTimeOrCount) {

@@ -1,0 +1,96 @@
+// The lanbed program as a user runs it: `down` removes exactly the bed it names and nothing
+// outside its own folder, a name in use is refused before anything is touched, and `run` passes
+// standard input through and the command's output on as it comes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool NamespaceExists(const std::string& ns) {
+  std::istringstream lines(lanbed::Run({"ip", "netns", "list"}).out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.substr(0, line.find(' ')) == ns) return true;
+  return false;
+}
+
+// A description file of a bed with no device, written where the test keeps its files.
+std::string DescriptionFile(const std::string& stem) {
+  const std::string path = ::testing::TempDir() + "/" + lanbed::UniqueName(stem) + ".json";
+  lanbed::WriteFile(path, Bed(stem, 1, {PcInterface(0)}, json::array()).dump());
+  return path;
+}
+
+TEST(LanbedDown, RemovesExactlyTheBedItNamesAndNothingOutsideItsFolder) {
+  const std::string stem = lanbed::UniqueName("down");
+  json description = Bed("down", 1, {PcInterface(0)}, {Device(0, 10, "Kept")});
+  description["name"] = stem + "-y";
+  lanbed::LanBed longer(description);
+
+  // A bed whose name only starts the same is not that bed.
+  auto removed = lanbed::Run({Program("lanbed"), "down", stem});
+  EXPECT_EQ(removed.exit_code, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 0 namespaces of " + stem + "\n");
+  EXPECT_TRUE(NamespaceExists(longer.pc_namespace()));
+  EXPECT_TRUE(NamespaceExists(longer.device_namespace(0)));
+  EXPECT_TRUE(fs::exists(longer.folder() + "/device0.json"));
+
+  // Names no bed can have never reach a path.
+  const std::string victim = fs::temp_directory_path() / ("quenby-lanbed-" + stem + "-victim");
+  fs::create_directories(victim);
+  lanbed::WriteFile(victim + "/keep", "x");
+  const std::string relative = fs::relative(victim, fs::temp_directory_path()).string();
+  for (const std::string& name : {"x/../" + relative, "../" + relative, std::string(".."),
+                                  stem + "/..", std::string("A"), std::string("a b")}) {
+    const auto refused = lanbed::Run({Program("lanbed"), "down", name});
+    EXPECT_EQ(refused.exit_code, 1) << name;
+    EXPECT_NE(refused.err.find("bed name must be"), std::string::npos) << name << refused.err;
+  }
+  EXPECT_TRUE(fs::exists(victim + "/keep"));
+  fs::remove_all(victim);
+
+  removed = lanbed::Run({Program("lanbed"), "down", longer.name()});
+  EXPECT_EQ(removed.exit_code, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 3 namespaces of " + longer.name() + "\n");
+  EXPECT_FALSE(NamespaceExists(longer.pc_namespace()));
+  EXPECT_FALSE(fs::exists(longer.folder()));
+}
+
+TEST(LanbedRun, RefusesANameInUseBeforeTouchingTheRunningBed) {
+  lanbed::LanBed running(Bed("inuse", 1, {PcInterface(0)}, {Device(0, 10, "Running")}));
+  const auto refused = lanbed::Run(
+      {Program("lanbed"), "run", DescriptionFile("inuse"), "--name", running.name(), "--", "true"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("bed " + running.name() + " is in use"), std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(fs::exists(running.folder() + "/device0.json"));
+  EXPECT_TRUE(NamespaceExists(running.device_namespace(0)));
+  const auto listed = running.RunInPc({"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
+  EXPECT_NE(listed.out.find("10.77.1.2/24"), std::string::npos) << listed.out << listed.err;
+}
+
+TEST(LanbedRun, PassesStandardInputThroughAndOutputAsItComes) {
+  const std::string file = DescriptionFile("stdio");
+  const std::string output = file + ".out";
+  // The input is written only once the command's first line has come out: a wrapper that held
+  // the output back, or gave the command no input, would never see "got:go".
+  const std::string script =
+      "( while ! grep -q first \"$2\"; do sleep 0.05; done; echo go ) | \"$0\" run \"$1\" -- "
+      "sh -c 'echo first; read line; echo got:$line; echo err:$line >&2; echo last; exit 7' "
+      ">\"$2\" 2>&1";
+  const auto result =
+      lanbed::Run({"sh", "-c", script, Program("lanbed"), file, output}, std::chrono::seconds(30));
+  EXPECT_EQ(result.exit_code, 7) << result.err;
+  EXPECT_EQ(lanbed::ReadFile(output), "first\ngot:go\nerr:go\nlast\n");
+  fs::remove(output);
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace quenby::test
