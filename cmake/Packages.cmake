@@ -5,5 +5,6 @@ set(QUENBY_SETUP "${CMAKE_SOURCE_DIR}/out/win32/quenby-setup-${PROJECT_VERSION}.
 set(QUENBY_ZIP "${CMAKE_SOURCE_DIR}/out/win32/quenby-${PROJECT_VERSION}-win32.zip")
 set(QUENBY_DEB
     "${CMAKE_SOURCE_DIR}/out/linux/quenby-tools_${PROJECT_VERSION}_${QUENBY_DEB_ARCHITECTURE}.deb")
-# The manual page of quenbyctl, packaged when the build has made it.
-set(QUENBY_MANUAL_PAGE "${CMAKE_SOURCE_DIR}/out/linux/quenbyctl.1")
+# The manual pages of the three programs (PROGRAM.1), made by the native build from their help.
+set(QUENBY_MANUAL_FOLDER "${CMAKE_SOURCE_DIR}/out/linux")
+set(QUENBY_RELEASE_OUT "${CMAKE_SOURCE_DIR}/out/linux-release")
