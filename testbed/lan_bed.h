@@ -2,7 +2,7 @@
 // namespace has one interface per entry of "pc.interfaces", and each device namespace runs one
 // nasemu. Nothing touches the machine's own interfaces.
 //
-// Description (JSON):
+// Description (JSON; every field and rule in docs/emulated-lan.md):
 //   { "name": "demo",                       unique among the beds that run at once
 //     "lans": 2,
 //     "pc": { "hostname": "pc",             optional
