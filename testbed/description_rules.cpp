@@ -243,6 +243,9 @@ void CheckDescription(const json& description) {
         CheckAddress(Field(config, "ip", json::value_t::string, config_path), config_path + "ip");
     const std::uint32_t netmask = CheckAddress(
         Field(config, "netmask", json::value_t::string, config_path), config_path + "netmask");
+    // It becomes the interface's prefix length, which only a run of ones can be.
+    if ((~netmask & (~netmask + 1)) != 0)
+      Refuse(config_path + "netmask", "must be ones then zeros, such as 255.255.255.0");
     occupancy.AddAddress(lan, ip, config_path + "ip", path, "");
     if (const auto id = IdOf(config)) occupancy.AddDeviceId(*id, path);
     entries.push_back({path, lan, ip, netmask, &config});

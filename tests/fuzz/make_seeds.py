@@ -97,3 +97,10 @@ write("lan_description", "demo", (here.parent.parent / "testbed" / "demo-lan.jso
 write("lan_description", "two-addresses", '{"name": "t", "pc": {"interfaces": [{"lan": 0, "addresses":'
       ' ["10.77.1.2/24", "10.77.1.3/24"]}], "host_addresses": ["10.77.1.3", "10.77.1.2"]},'
       ' "devices": [{"lan": 0, "nasemu": {"ip": "10.77.1.10", "netmask": "255.255.255.0"}}]}')
+# A crowd beside twins: the rules that keep addresses and ids apart.
+write("lan_description", "crowd-and-twins", '{"name": "t", "lans": 2, "pc": {"interfaces": [{"lan": 0,'
+      ' "addresses": ["10.77.1.2/24"]}]}, "devices": [{"lan": 0, "nasemu": {"device_id": "00d0b801000a",'
+      ' "ip": "10.77.1.250", "netmask": "255.255.255.0", "hostile": {"crowd": 8}}}, {"lan": 1,'
+      ' "nasemu": {"device_id": "00d0b8010014", "ip": "10.77.1.20", "netmask": "255.255.255.0"}},'
+      ' {"lan": 0, "nasemu": {"device_id": "00d0b8010014", "ip": "10.77.1.20",'
+      ' "netmask": "255.255.255.0"}}]}')

@@ -189,14 +189,19 @@ TEST_F(DebianPackage, ProgramsAreStrippedReleaseBuilds) {
 TEST_F(DebianPackage, ExtractedProgramsRun) {
   const std::string bad_config = root_ + "/bad-config.json";
   lanbed::WriteFile(bad_config, R"({"device_id": "not hex", "name": "X"})");
+  // Refused as a config, not left to fail at the socket.
+  const std::string bad_group = root_ + "/bad-group.json";
+  lanbed::WriteFile(bad_group, R"({"device_id": "0014fd2a3b4c", "ip": "10.0.0.5",
+                                   "netmask": "255.0.0.0", "name": "X", "group": "10.0.0.1"})");
   struct Case {
     std::vector<std::string> argv;
     int status;
     std::string says;  // in its output or error output
   } cases[] = {
-      {{"quenbyctl", "--help"}, 0, "discover"}, {{"nasemu", bad_config}, 2, "device_id"},
-      {{"nasemu", "--help"}, 0, "Exit status"}, {{"nasemu", "--version"}, 0, "nasemu 4.5.0.0"},
-      {{"lanbed", "--help"}, 0, "run"},         {{"lanbed", "--version"}, 0, "lanbed 4.5.0.0"},
+      {{"quenbyctl", "--help"}, 0, "discover"},           {{"nasemu", bad_config}, 2, "device_id"},
+      {{"nasemu", bad_group}, 2, "config field 'group'"}, {{"nasemu", "--help"}, 0, "Exit status"},
+      {{"nasemu", "--version"}, 0, "nasemu 4.5.0.0"},     {{"lanbed", "--help"}, 0, "run"},
+      {{"lanbed", "--version"}, 0, "lanbed 4.5.0.0"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{"unshare", "--net", root_ + "/usr/bin/" + c.argv[0]};

@@ -75,6 +75,7 @@ TEST(LanDescription, RefusesUnknownFieldsAndDevicesThatWouldAnswerAsOne) {
       {"/pc/colour", "blue", "'pc.colour': unknown field"},
       {"/pc/interfaces/1/mtu", 9000, "'pc.interfaces[1].mtu': unknown field"},
       {"/devices/1/netns", "x", "'devices[1].netns': unknown field"},
+      {"/devices/1/nasemu/netmask", "255.0.255.0", "'devices[1].nasemu.netmask': must be ones"},
       // Two devices at one address of one LAN, a device at the PC's address on any LAN.
       {"/devices/2/lan", 1,
        "'devices[2].nasemu.ip': 10.77.2.20 is also the address of devices[1] on LAN 1"},
