@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <sstream>
@@ -85,12 +86,12 @@ void RemoveNamespace(const std::string& ns) {
 
 int RemoveLeftovers(const std::string& bed_name) {
   const std::string folder = FolderOf(bed_name);  // refuses a name no bed can have
-  const std::vector<std::string> found = NamespacesOf(bed_name);
+  std::vector<std::string> found = NamespacesOf(bed_name);
   // The bridge namespace goes last, as a bed removes its own.
-  for (auto ns = found.rbegin(); ns != found.rend(); ++ns)
-    if (*ns != NamespacePrefix(bed_name) + "br") RemoveNamespace(*ns);
-  for (const std::string& ns : found)
-    if (ns == NamespacePrefix(bed_name) + "br") RemoveNamespace(ns);
+  const std::string bridge = NamespacePrefix(bed_name) + "br";
+  std::stable_partition(found.begin(), found.end(),
+                        [&](const std::string& ns) { return ns != bridge; });
+  for (const std::string& ns : found) RemoveNamespace(ns);
   if (!RemoveFolder(folder))
     throw std::runtime_error("not removing " + folder + ": not inside the temporary folder");
   return static_cast<int>(found.size());
