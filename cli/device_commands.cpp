@@ -205,7 +205,7 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
 
 std::string PasswordTooLong(const RequestContext& context) {
   return "the password holds at most " + std::to_string(context.password.max_length()) +
-         " characters";
+         " characters and no zero byte";
 }
 
 struct NetworkStop {

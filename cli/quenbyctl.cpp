@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
       "Exit status: 0 done; 1 the device did not answer or refused, its answer was too long "
       "for its field, or the timeout passed; 2 a usage error, or a value given that is too long "
       "for the device's field; 3 no device at that address answered discovery.\nPasswords come "
-      "from QUENBY_PASSWORD or one line of standard input, "
-      "never from the command line.");
+      "from QUENBY_PASSWORD or one line of standard input, never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
 
