@@ -96,7 +96,6 @@ void Prepare(const Command& command, const DeviceCommands::Options& options, boo
   switch (command.kind) {
     case C::Login:
       SetField(context.user, options.user, "the user name");
-      SetField(context.password, PasswordFor(options.user, options.device), "the password");
       break;
     case C::StaticAddress:
       SetField(context.ip, Address(CheckIpOption(options.ip)), "--ip");
@@ -128,8 +127,8 @@ std::string DryRun(const Command& command, const RequestContext& context, bool j
   std::string text =
       "would log in as admin and send " + std::string(command.operation) + " to " + device;
   if (command.kind == C::StaticAddress)
-    text += ": ip " + context.ip.str() + ", netmask " + Printable(context.netmask.str()) +
-            ", gateway " + (context.gateway.empty() ? "none" : Printable(context.gateway.str()));
+    text += ": ip " + context.ip.str() + ", netmask " + ShownText(context.netmask.str()) +
+            ", gateway " + (context.gateway.empty() ? "none" : ShownText(context.gateway.str()));
   return text + " (dry run: nothing sent)\n";
 }
 
@@ -161,21 +160,24 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
     return outcome;
   }
   switch (command.kind) {
-    case C::Login:
-      outcome.out = json ? JsonLine({{"device", device}, {"result", result}, {"accepted", true}})
-                         : "login accepted (result " + std::to_string(result) + ")\n";
+    case C::Login: {
+      // The device's byte as it came: 255, not the -1 that Login hands back.
+      const int byte = static_cast<std::uint8_t>(result);
+      outcome.out = json ? JsonLine({{"device", device}, {"result", byte}, {"accepted", true}})
+                         : "login accepted (result " + std::to_string(byte) + ")\n";
       break;
+    }
     case C::Volumes: {
       nlohmann::json names = nlohmann::json::array();
       for (const VolumeEntry& volume : state.volumes.entries()) {
         names.push_back(volume.name);
-        outcome.out += Printable(volume.name) + "\n";
+        outcome.out += ShownText(volume.name) + "\n";
       }
       if (json) outcome.out = JsonLine({{"device", device}, {"volumes", names}});
       for (const std::string& name : state.volumes.left_out())
         outcome.warnings += "quenbyctl: " + device + ": left out a volume name of " +
                             std::to_string(name.size()) + " characters, longer than the " +
-                            std::to_string(kVolumeNameMax) + " an entry holds: " + Printable(name) +
+                            std::to_string(kVolumeNameMax) + " an entry holds: " + ShownText(name) +
                             "\n";
       break;
     }
@@ -184,7 +186,7 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
       outcome.out =
           json
               ? JsonLine({{"device", device}, {command.field_name, (context.*command.field).str()}})
-              : Printable(answer.value_or("").substr(0, answer.value_or("\n").size() - 1)) + "\n";
+              : ShownText(answer.value_or("").substr(0, answer.value_or("\n").size() - 1)) + "\n";
       break;
     case C::StaticAddress:
     case C::Dhcp:
@@ -199,6 +201,11 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
       break;
   }
   return outcome;
+}
+
+std::string PasswordTooLong(const RequestContext& context) {
+  return "the password holds at most " + std::to_string(context.password.max_length()) +
+         " characters and no zero byte";
 }
 
 struct NetworkStop {
@@ -299,10 +306,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
       case AdministratorLogin::Accepted:
         break;
       case AdministratorLogin::PasswordTooLong:
-        return Fail(2,
-                    "the password holds at most " + std::to_string(context.password.max_length()) +
-                        " characters",
-                    json, device);
+        return Fail(2, PasswordTooLong(context), json, device);
       case AdministratorLogin::Refused:
         return Fail(1,
                     "the device refused the administrator password (or did not answer the "
@@ -310,6 +314,10 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
                     json, device);
     }
   }
+
+  // Asked only now, for a device that has answered.
+  if (command->kind == C::Login && !context.password.Set(PasswordFor(options_.user, device)))
+    return Fail(2, PasswordTooLong(context), json, device);
 
   std::optional<std::string> answer;
   state.trace = [&](std::string_view line) { answer = std::string(line); };

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
+
+#include "cli/run_end.h"
 
 namespace quenby {
 namespace {
@@ -18,7 +21,60 @@ std::string LocalIpOf(const DeviceRecord& device, const NetSession& session) {
                                                                  : std::string();
 }
 
+// The length of the valid UTF-8 sequence at the start of `rest`, or 0 when none starts there.
+std::size_t Utf8SequenceAt(std::string_view rest) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  // The range of the second byte, which rules out overlong forms, surrogates and code points
+  // above U+10FFFF; every later byte is 0x80 to 0xBF.
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (rest.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+// Columns a valid UTF-8 text takes: one per character.
+std::size_t ColumnsOf(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 }  // namespace
+
+std::string ShownText(const std::string& text) {
+  const std::string printable = Printable(text);
+  const std::string_view rest_of_all = printable;
+  std::string out;
+  for (std::size_t at = 0; at < printable.size();) {
+    if (const std::size_t length = Utf8SequenceAt(rest_of_all.substr(at))) {
+      out.append(printable, at, length);
+      at += length;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x",
+                  unsigned{static_cast<unsigned char>(printable[at])});
+    out += escaped;
+    ++at;
+  }
+  return out;
+}
 
 std::string DeviceIdHex(const DeviceKey& key) {
   std::string hex;
@@ -34,18 +90,18 @@ std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session
   using Row = std::array<std::string, 6>;
   std::vector<Row> rows{{"NAME", "IP", "NETMASK", "GATEWAY", "DHCP", "INTERFACE"}};
   for (const DeviceRecord& device : devices.records())
-    rows.push_back({Printable(device.name), device.ip, Printable(device.netmask),
-                    Printable(device.gateway), DhcpOn(device) ? "yes" : "no",
+    rows.push_back({ShownText(device.name), device.ip, ShownText(device.netmask),
+                    ShownText(device.gateway), DhcpOn(device) ? "yes" : "no",
                     std::to_string(device.iface) + " (" + LocalIpOf(device, session) + ")"});
   std::array<std::size_t, 6> widths{};
   for (const Row& row : rows)
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], ColumnsOf(row[c]));
   std::string out;
   for (const Row& row : rows) {
     std::string line;
     for (std::size_t c = 0; c < row.size(); ++c) {
       line += row[c];
-      if (c + 1 < row.size()) line += std::string(widths[c] - row[c].size() + 2, ' ');
+      if (c + 1 < row.size()) line += std::string(widths[c] - ColumnsOf(row[c]) + 2, ' ');
     }
     out += line + "\n";
   }
@@ -65,7 +121,7 @@ std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session)
                     {"device_id", DeviceIdHex(device.key)}});
   // Device texts are single bytes of the device's code page, not UTF-8: a byte that is not
   // valid UTF-8 is shown as the replacement character rather than refused.
-  return list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return JsonLine(list);
 }
 
 }  // namespace quenby

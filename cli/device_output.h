@@ -9,8 +9,14 @@
 
 namespace quenby {
 
+// A text from a device as a terminal line shows it: control bytes as '?' (Printable), and each
+// byte that is not part of valid UTF-8 as "\xNN", so that the output stays text for the tools
+// that read it (grep, a pager), as the JSON, which replaces such bytes, does.
+std::string ShownText(const std::string& text);
+
 std::string DeviceIdHex(const DeviceKey& key);
 std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session);
+// One line, as every --json output.
 std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session);
 
 }  // namespace quenby

@@ -8,8 +8,16 @@
 
 namespace quenby {
 
-// Exit status: 0 done, 1 the setting could not be written, 2 no such setting here.
-int RunFirstTryPassword(bool clear);
+// Whether this build has the setting: only the Windows program keeps one.
+#ifdef _WIN32
+inline constexpr bool kFirstTryPasswordHere = true;
+#else
+inline constexpr bool kFirstTryPasswordHere = false;
+#endif
+
+// Exit status: 0 done, 1 the setting could not be written, 2 no such setting here or a password
+// too long for it. Prints through the run's end, as every command does.
+int RunFirstTryPassword(bool clear, bool json);
 
 // The first-try password stored for the window (empty by default), which set-static and set-dhcp
 // try first on Windows, as Apply does; none elsewhere.

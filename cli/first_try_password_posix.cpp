@@ -1,14 +1,13 @@
-#include <cstdio>
-
 #include "cli/first_try_password_command.h"
+#include "cli/run_end.h"
 
 namespace quenby {
 
-int RunFirstTryPassword(bool) {
-  std::fprintf(stderr,
-               "quenbyctl: the first-try password is a setting of the Windows program; run "
-               "quenbyctl.exe on Windows to set it\n");
-  return 2;
+int RunFirstTryPassword(bool, bool json) {
+  return Fail(2,
+              "the first-try password is a setting of the Windows program; run quenbyctl.exe on "
+              "Windows to set it",
+              json);
 }
 
 std::optional<std::string> StoredFirstTryPassword() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "cli/deadline.h"
 #include "cli/device_commands.h"
@@ -55,10 +56,17 @@ std::string TimeoutText(double seconds) {
   return text.str();
 }
 
-// The --device the command line names, for the JSON of an error that ends the run early.
+// The --device the command line names ("--device IP" or "--device=IP"), for the JSON of an
+// error that ends the run early.
 std::string DeviceArgument(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--device") return argv[i + 1];
+  constexpr std::string_view kOption = "--device";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == kOption && i + 1 < argc) return argv[i + 1];
+    if (argument.starts_with(kOption) && argument.size() > kOption.size() &&
+        argument[kOption.size()] == '=')
+      return std::string(argument.substr(kOption.size() + 1));
+  }
   return {};
 }
 
@@ -71,10 +79,10 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(0, 1);
   app.footer(
-      "Exit status: 0 done; 1 the device did not answer or refused, or the timeout passed; 2 a "
-      "usage error or a value too long for the device's field; 3 no device at that address "
-      "answered discovery.\nPasswords come from QUENBY_PASSWORD or one line of standard input, "
-      "never from the command line.");
+      "Exit status: 0 done; 1 the device did not answer or refused, its answer was too long "
+      "for its field, or the timeout passed; 2 a usage error, or a value given that is too long "
+      "for the device's field; 3 no device at that address answered discovery.\nPasswords come "
+      "from QUENBY_PASSWORD or one line of standard input, never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
 
@@ -94,10 +102,12 @@ int main(int argc, char** argv) {
   bool clear_first_try = false;
   CLI::App* first_try_command = app.add_subcommand(
       "first-try-password",
-      "set the password the window tries first for a device's administrator (Windows only; "
-      "from QUENBY_PASSWORD or standard input)");
+      "set the password the window tries first for a device's administrator (from "
+      "QUENBY_PASSWORD or standard input)");
   first_try_command->add_flag("--clear", clear_first_try, "back to the empty password");
   AddGlobalOptions(*first_try_command, globals);
+  // A setting of the Windows program: listed only there; elsewhere it still says where to run it.
+  if (!kFirstTryPasswordHere) first_try_command->group("");
 
   DeviceCommands device_commands(app, globals);
 
@@ -117,12 +127,14 @@ int main(int argc, char** argv) {
 
   const std::string device = DeviceArgument(argc, argv);
   Deadline deadline(globals.timeout, [&] {
-    RestoreTerminal();
-    if (EndRun([&] { PrintFailure(TimeoutText(globals.timeout), globals.json, device); }))
+    if (EndRun([&] {
+          RestoreTerminal();
+          PrintFailure(TimeoutText(globals.timeout), globals.json, device);
+        }))
       std::_Exit(1);
   });
   if (discover_command->parsed()) return RunDiscover(discover, globals);
-  if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try);
+  if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);
   if (device_commands.Parsed()) return device_commands.Run(globals);
   return 2;
 }

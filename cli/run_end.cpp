@@ -1,24 +1,33 @@
 #include "cli/run_end.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace quenby {
-namespace {
 
-std::mutex g_end;
-bool g_ended = false;
-
-}  // namespace
-
-bool EndRun(const std::function<void()>& print) {
-  std::lock_guard<std::mutex> lock(g_end);
-  if (g_ended) return false;
-  g_ended = true;
+bool RunGate::End(const std::function<void()>& print) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ended_) return false;
+  ended_ = true;
   print();
   std::fflush(stdout);
   std::fflush(stderr);
   return true;
+}
+
+bool RunGate::WhileRunning(const std::function<void()>& step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ended_) return false;
+  step();
+  return true;
+}
+
+RunGate& TheRunGate() {
+  static RunGate gate;
+  return gate;
+}
+
+bool EndRun(const std::function<void()>& print) {
+  return TheRunGate().End(print);
 }
 
 std::string JsonLine(const nlohmann::json& value) {

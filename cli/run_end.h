@@ -3,16 +3,35 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace quenby {
 
-// Runs `print` and flushes standard output and error, unless the run has ended already; true
-// when it printed.
+// The one gate a run's end passes through, once. What must not be cut in two by the end (the
+// terminal's echo turned off together with the note that it is off) runs inside it too.
+class RunGate {
+ public:
+  // Runs `print` and flushes standard output and error, unless the run has ended already; true
+  // when it printed. The run has ended afterwards.
+  bool End(const std::function<void()>& print);
+  // Runs `step` unless the run has ended already; true when it ran. An End asked for meanwhile
+  // waits until the step is done.
+  bool WhileRunning(const std::function<void()>& step);
+
+ private:
+  std::mutex mutex_;
+  bool ended_ = false;
+};
+
+// The run's gate, for the whole process.
+RunGate& TheRunGate();
+
+// TheRunGate().End(print).
 bool EndRun(const std::function<void()>& print);
 
-// One JSON object on one line, as every --json output is written; bytes that are no UTF-8 are
+// One JSON value on one line, as every --json output is written; bytes that are no UTF-8 are
 // replaced, never a reason to fail.
 std::string JsonLine(const nlohmann::json& value);
 

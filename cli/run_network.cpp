@@ -8,16 +8,19 @@
 
 namespace quenby {
 
-unsigned RunSeed() {
+ClientId RunClientId() {
   std::random_device device;
   const auto ticks = static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  return device() ^ static_cast<unsigned>(ticks) ^ static_cast<unsigned>(ticks >> 32);
+  const std::uint64_t bits = ((std::uint64_t{device()} << 32) | device()) ^ ticks;
+  ClientId id{};  // the bytes after the sixth stay zero, as the requests carry them
+  for (int i = 0; i < 6; ++i) id[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return id;
 }
 
 bool StartRunNetwork(NetSession& session, std::string_view group) {
   if (!StartNetwork(session, PlatformSockets(), SystemClock(), group)) return false;
-  session.client_id = MakeClientId(RunSeed());
+  session.client_id = RunClientId();
   return true;
 }
 

@@ -8,12 +8,14 @@
 
 namespace quenby {
 
-// StartNetwork with a ClientId of the run's own: runs started side by side never take each
-// other's answers. False when the socket library cannot start.
+// StartNetwork with a ClientId of the run's own, so that runs started side by side do not take
+// each other's answers. False when the socket library cannot start.
 bool StartRunNetwork(NetSession& session, std::string_view group);
 
-// A seed that differs between processes started at the same moment.
-unsigned RunSeed();
+// The six bytes of a ClientId that the replies echo, all 48 drawn from the system's random
+// source and mixed with a high-resolution clock: two runs share one only by a 1 in 2^48 chance,
+// where a seed for the C library's generator would give at most 2^32 different ones.
+ClientId RunClientId();
 
 // Empty when some interface can reach a LAN; otherwise what the host's name resolved to, said
 // for the user.

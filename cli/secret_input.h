@@ -12,7 +12,8 @@ namespace quenby {
 std::string ReadSecretLine(std::string_view prompt);
 
 // Puts the terminal's echo back when a ReadSecretLine is under way: for a run that ends in the
-// middle of one (the deadline). Callable from any thread.
+// middle of one (the deadline). Call it inside the run's end (EndRun), which a ReadSecretLine
+// never straddles while it turns echo off or on.
 void RestoreTerminal();
 
 // One line from standard input without its line end ("\n" or "\r\n").

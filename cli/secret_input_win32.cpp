@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "cli/run_end.h"
 #include "cli/secret_input.h"
 
 namespace quenby {
@@ -16,12 +17,20 @@ std::atomic<bool> g_quiet{false};
 std::string ReadSecretLine(std::string_view prompt) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &g_saved)) return ReadInputLine();
-  std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
-  g_quiet = true;
-  SetConsoleMode(input, g_saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  // Echo goes off, and is noted as off, within the run: an end by the deadline, which puts it
+  // back, comes before both or after both. After the end, the process is leaving anyway.
+  const bool asked = TheRunGate().WhileRunning([&] {
+    SetConsoleMode(input, g_saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    g_quiet = true;
+    // Only now, so that nothing typed at the prompt is shown.
+    std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
+  });
   std::string line = ReadInputLine();
-  RestoreTerminal();
-  std::fputc('\n', stderr);
+  if (asked)
+    TheRunGate().WhileRunning([] {
+      RestoreTerminal();
+      std::fputc('\n', stderr);
+    });
   return line;
 }
 

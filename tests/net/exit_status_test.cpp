@@ -102,4 +102,23 @@ TEST(ExitStatus, QuenbyctlVersionAndManualPage) {
     EXPECT_NE(manual.find(word), std::string::npos) << word;
 }
 
+TEST(ExitStatus, TheWindowsSettingIsListedOnlyWhereItWorks) {
+  const auto help = RunIsolated({Program("quenbyctl"), "--help-all"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("discover"), std::string::npos);
+  EXPECT_EQ(help.out.find("first-try"), std::string::npos) << help.out;
+  EXPECT_EQ(lanbed::ReadFile(Program("quenbyctl.1")).find("first\\-try"), std::string::npos);
+  // Typed all the same, it says where it works.
+  for (const bool json : {false, true}) {
+    std::vector<std::string> argv{Program("quenbyctl"), "first-try-password"};
+    if (json) argv.push_back("--json");
+    const auto typed = RunIsolated(argv);
+    EXPECT_EQ(typed.exit_code, 2);
+    EXPECT_EQ(typed.err,
+              "quenbyctl: the first-try password is a setting of the Windows program; run "
+              "quenbyctl.exe on Windows to set it\n");
+    EXPECT_EQ(typed.out.empty(), !json) << typed.out;
+  }
+}
+
 }  // namespace

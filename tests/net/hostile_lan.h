@@ -14,7 +14,8 @@ namespace quenby::test {
 
 // ESC [ 2 J, an OSC title sequence ended by BEL, CR LF, then two bytes that are not UTF-8.
 inline constexpr const char* kEscapeNameHex = "1b5b324a1b5d303b6f776e6564070d0afffe";
-inline const std::string kEscapeNameShown = "?[2J?]0;owned???\xff\xfe";
+// As quenbyctl's table shows it: control bytes masked, the bytes that are not UTF-8 escaped.
+inline const std::string kEscapeNameShown = "?[2J?]0;owned???\\xff\\xfe";
 inline const std::string kLongName(255, 'L');
 
 // LAN 0 (10.77.1.0/24): a well-formed device that sends cut and wrong-address copies of every

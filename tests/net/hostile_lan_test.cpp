@@ -26,7 +26,8 @@ TEST(HostileLan, TheTableHoldsExactlyTheWellFormedDevices) {
   EXPECT_EQ(lan0, (std::multiset<std::string>{"10.77.1.10", "10.77.1.11", "10.77.1.12"}));
   EXPECT_EQ(crowd_ips.size(), 32u);  // at most 32 datagrams are read on one interface
 
-  // The table for people masks the control bytes of the names; JSON escapes them.
+  // The table for people masks the control bytes of the names and escapes the bytes that are not
+  // UTF-8, so that it stays text; JSON escapes the first and replaces the others.
   const auto table = bed.RunInPc({Program("quenbyctl"), "discover"});
   ASSERT_EQ(table.exit_code, 0) << table.err;
   EXPECT_TRUE(NoControlBytes(table.out));

@@ -1,4 +1,12 @@
 // Every device operation end to end: quenbyctl against emulated devices on a namespace LAN.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -106,9 +114,12 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   EXPECT_EQ(accepted.exit_code, 0) << accepted.err;
   EXPECT_EQ(accepted.out, "login accepted (result 1)\n");
 
-  const auto minus_one = Ctl(bed, On({"login", "--json"}, {"--device", "10.77.1.11"}));
-  EXPECT_EQ(minus_one.exit_code, 0) << minus_one.err;
-  EXPECT_EQ(json::parse(minus_one.out, nullptr, false)["result"], -1);  // counts as accepted
+  // The byte 255, which Login hands back as -1, counts as accepted and is shown as it came.
+  const auto byte_255 = Ctl(bed, On({"login", "--json"}, {"--device", "10.77.1.11"}));
+  EXPECT_EQ(byte_255.exit_code, 0) << byte_255.err;
+  EXPECT_EQ(json::parse(byte_255.out, nullptr, false)["result"], 255);
+  EXPECT_EQ(Ctl(bed, On({"login"}, {"--device", "10.77.1.11"})).out,
+            "login accepted (result 255)\n");
 
   const auto refused = Ctl(bed, On({"login"}), "wrong");
   EXPECT_EQ(refused.exit_code, 1);
@@ -143,6 +154,88 @@ TEST(Operations, PasswordFromStandardInput) {
   // Nothing on standard input is the empty password, which this device refuses.
   const auto empty = bed.RunInPc({Program("quenbyctl"), "login", "--device", "10.77.1.10"});
   EXPECT_EQ(empty.exit_code, 1) << empty.err;
+}
+
+// What a run on a terminal showed, and whether the terminal echoes once it has ended.
+struct TerminalRun {
+  int exit_code = -1;
+  std::string shown;
+  bool echo_after = false;
+};
+
+// quenbyctl ARGS... on the bed's PC with a pseudo-terminal as its standard input, output and
+// error, and no QUENBY_PASSWORD; `typed` and a line end are typed once the prompt shows.
+TerminalRun OnTerminal(const lanbed::LanBed& bed, const std::vector<std::string>& arguments,
+                       const std::string& typed = {}) {
+  std::vector<std::string> command{Program("quenbyctl")};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  command = bed.PcCommand(command);
+  std::vector<char*> argv;
+  for (std::string& argument : command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  int terminal = -1, program_side = -1;
+  TerminalRun run;
+  if (openpty(&terminal, &program_side, nullptr, nullptr, nullptr) != 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("QUENBY_PASSWORD");
+    close(terminal);
+    if (login_tty(program_side) == 0) execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  // The test keeps the program's side open too, so that the terminal outlives the program and
+  // its settings can be read after it.
+  const auto give_up = Clock::now() + std::chrono::seconds(30);
+  bool typed_yet = typed.empty();
+  int status = 0;
+  for (bool ended = false; !ended;) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    pollfd ready{terminal, POLLIN, 0};
+    while (poll(&ready, 1, ended ? 0 : 50) > 0) {
+      char bytes[512];
+      const ssize_t got = read(terminal, bytes, sizeof bytes);
+      if (got <= 0) break;
+      run.shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    if (!typed_yet && run.shown.find("Password for") != std::string::npos) {
+      const std::string line = typed + "\n";
+      typed_yet = write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    }
+    if (!ended && Clock::now() > give_up) kill(pid, SIGKILL);
+  }
+  termios settings{};
+  run.echo_after = tcgetattr(program_side, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(terminal);
+  close(program_side);
+  return run;
+}
+
+TEST(Operations, PasswordOnATerminal) {
+  auto bed = OneLan("terminal");
+  // Asked for once the device has answered, read without echo, and echo back afterwards.
+  const TerminalRun typed = OnTerminal(bed, On({"login"}), kPassword);
+  EXPECT_EQ(typed.exit_code, 0) << typed.shown;
+  EXPECT_NE(typed.shown.find("Password for admin on 10.77.1.10: "), std::string::npos);
+  EXPECT_NE(typed.shown.find("login accepted (result 1)"), std::string::npos) << typed.shown;
+  EXPECT_EQ(typed.shown.find(kPassword), std::string::npos) << typed.shown;
+  EXPECT_TRUE(typed.echo_after);
+
+  // The deadline that ends a run in the middle of the question gives the terminal its echo back.
+  const TerminalRun waited = OnTerminal(bed, On({"login", "--timeout", "1"}));
+  EXPECT_EQ(waited.exit_code, 1) << waited.shown;
+  EXPECT_NE(waited.shown.find("Password for admin on 10.77.1.10: "), std::string::npos);
+  EXPECT_NE(waited.shown.find("no result within the timeout of 1 s"), std::string::npos);
+  EXPECT_TRUE(waited.echo_after);
+
+  // No question for a device that is not there.
+  const TerminalRun absent =
+      OnTerminal(bed, On({"login", "--timeout", "5"}, {"--device", "10.77.1.99"}));
+  EXPECT_EQ(absent.exit_code, 3) << absent.shown;
+  EXPECT_EQ(absent.shown.find("Password"), std::string::npos) << absent.shown;
+  EXPECT_NE(absent.shown.find("no device at 10.77.1.99 answered discovery"), std::string::npos);
+  EXPECT_TRUE(absent.echo_after);
 }
 
 TEST(Operations, StaleAndLateAnswers) {
@@ -494,11 +587,13 @@ TEST(Operations, TimeoutBoundsEveryWait) {
   // A move that is never answered would wait 11 s.
   lanbed::CommandResult silent;
   double seconds = SecondsOf([&] {
-    silent = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--timeout", "1"},
-                         {"--device", "10.77.1.11"}));
+    silent = Ctl(bed, {"set-static", "--ip", "10.77.1.50", "--timeout", "1", "--json",
+                       "--device=10.77.1.11"});
   });
   EXPECT_EQ(silent.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(silent, "no result within the timeout of 1 s"));
+  EXPECT_EQ(json::parse(silent.out, nullptr, false),
+            (json{{"error", "no result within the timeout of 1 s"}, {"device", "10.77.1.11"}}));
   EXPECT_LT(seconds, 3.0);
 
   // A login that is never answered would end after 1.1 s, but a stream of datagrams of other

@@ -46,6 +46,12 @@ TEST(WineOperations, EveryKindOfOperationWorksAndDiscoveryConfirmsTheMove) {
   const auto dhcp = RunWine(bed, "quenbyctl.exe", {"set-dhcp", "--device", "10.77.1.11"});
   EXPECT_EQ(WithoutCarriageReturns(dhcp.out), "10.77.1.11 now at 10.77.1.61\n") << dhcp.err;
 
+  // The Windows program's setting is listed here, and ends through the run's one gate too.
+  EXPECT_NE(ctl({"--help"}).out.find("first-try-password"), std::string::npos);
+  const auto cleared = ctl({"first-try-password", "--clear", "--json"});
+  EXPECT_EQ(cleared.exit_code, 0) << cleared.err;
+  EXPECT_EQ(WithoutCarriageReturns(cleared.out), "{\"first_try_password\":\"cleared\"}\n");
+
   const auto discovered = ctl({"discover", "--json"});
   ASSERT_EQ(discovered.exit_code, 0) << discovered.err;
   std::map<std::string, std::string> ips;
