@@ -42,6 +42,13 @@ class WinSockets final : public SocketLayer {
     return addresses;
   }
 
+  // The window's list serves the command line too: the host name's addresses, without names.
+  std::vector<LocalInterface> OwnInterfaces() override {
+    std::vector<LocalInterface> interfaces;
+    for (std::string& address : HostAddresses()) interfaces.push_back({{}, std::move(address)});
+    return interfaces;
+  }
+
   SocketHandle OpenSendSocket() override {
     const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
     if (s == INVALID_SOCKET) return kNoSocket;
