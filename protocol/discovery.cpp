@@ -91,7 +91,8 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
   int sends = 0;
   milliseconds last_send{0}, last_new{0};
   std::optional<milliseconds> found_at;
-  bool prompt = false;
+  // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait.
+  std::array<bool, kMaxInterfaces> prompt{};
   // The time of the next request, if one is due at all.
   const auto next_send = [&]() -> std::optional<milliseconds> {
     if (sends < kListingSends) return sends * kSendEvery;
@@ -130,7 +131,7 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
           continue;
         }
         const milliseconds at = elapsed();
-        prompt = prompt || at < kPromptAnswer;
+        prompt[i] = prompt[i] || at < kPromptAnswer;
         if (wanted != nullptr) {
           if (Matches(*record, *wanted)) {
             AddAnswer(found.wanted, *record);
@@ -151,13 +152,15 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
 
     const milliseconds now = elapsed();
     if (now >= kAtOnceBudget) break;
+    const bool all_prompt = std::all_of(prompt.begin(), prompt.begin() + session.iface_count,
+                                        [](bool quick) { return quick; });
     const bool heard_out = !next_send() &&
-                           now >= last_send + (prompt ? kPromptAnswer : kLateAnswer) &&
+                           now >= last_send + (all_prompt ? kPromptAnswer : kLateAnswer) &&
                            now - last_new >= kAtOnceQuiet;
     if (wanted == nullptr) {
       if (heard_out) break;
     } else if (found_at) {
-      const bool twins_heard = now >= *found_at + (prompt ? kTwinWait : kLateAnswer);
+      const bool twins_heard = now >= *found_at + (all_prompt ? kTwinWait : kLateAnswer);
       if (twins_heard && (wanted->also_ip.empty() || heard_out)) break;
     }
     // A round cut short by a burst goes on at once, before the socket's queue overflows.

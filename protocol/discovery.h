@@ -33,9 +33,10 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
 //
 // A lost request or answer costs a round, not a device: the request goes out kListingSends
 // times, kSendEvery apart (a search for one device goes on sending every kSearchSendEvery until
-// it answers). An answer within kPromptAnswer of the first request marks a prompt LAN (wired);
-// otherwise answers may come as late as kLateAnswer after their request (Wi-Fi holds multicast
-// for a sleeping station until its next beacon), and the listening waits for them.
+// it answers). An answer within kPromptAnswer of the first request marks an interface's LAN
+// prompt (wired); on any other, answers may come as late as kLateAnswer after their request
+// (Wi-Fi holds multicast for a sleeping station until its next beacon), and the listening waits
+// for them unless every interface is prompt.
 inline constexpr std::chrono::milliseconds kAtOnceRound{5};
 inline constexpr std::chrono::milliseconds kSendEvery{40};
 inline constexpr int kListingSends = 6;
@@ -44,7 +45,7 @@ inline constexpr std::chrono::milliseconds kPromptAnswer{30};
 inline constexpr std::chrono::milliseconds kLateAnswer{350};
 inline constexpr std::chrono::milliseconds kAtOnceQuiet{150};
 // How long a search listens on after the device answered, for another device at its address or
-// the same device on a lower interface: on a prompt LAN; on a late one, kLateAnswer.
+// the same device on a lower interface, when every interface is prompt; kLateAnswer otherwise.
 inline constexpr std::chrono::milliseconds kTwinWait{25};
 inline constexpr std::chrono::milliseconds kAtOnceBudget{1040};
 // At most this many records per interface, whatever a LAN (or a host faking ever new addresses)
@@ -55,8 +56,9 @@ inline constexpr int kMaxRecordsPerInterface = 1024;
 // replies came, the first answer for an address winning), and reads at most kDiscoveryPolls
 // datagrams per interface as it does, repeated answers of a device already heard there aside;
 // with `all`, every device heard, up to kMaxRecordsPerInterface. It ends once every request has
-// had its time to be answered (kPromptAnswer after the last on a prompt LAN, kLateAnswer on
-// another) and kAtOnceQuiet has passed in which no new device answered, or at kAtOnceBudget.
+// had its time to be answered (kPromptAnswer after the last when every interface is prompt,
+// kLateAnswer otherwise) and kAtOnceQuiet has passed in which no new device answered, or at
+// kAtOnceBudget.
 void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_filter,
                            int subtype_filter, bool all = false);
 

@@ -292,9 +292,11 @@ TEST_F(DiscoveryTest, AtOnceSendsSixTimesAndWaitsAsLongAsTheLanIsLate) {
   const Case cases[] = {
       // Wired: answered at once, so the last request's answers are in 30 ms after it.
       {"prompt", {{0, 1ms}, {1, 2ms}, {1, 70ms}}, 3, 230ms},
-      {"prompt, a device too late for it", {{0, 1ms}, {1, 400ms}}, 1, 230ms},
+      {"prompt, a device too late for it", {{0, 1ms}, {1, 2ms}, {1, 400ms}}, 2, 230ms},
       // A new device keeps it listening for the quiet time.
-      {"prompt, a device lost until the last request", {{0, 1ms}, {1, 205ms}}, 2, 355ms},
+      {"prompt, a device lost until the last request", {{0, 1ms}, {1, 2ms}, {0, 205ms}}, 3, 355ms},
+      // An interface that no device answers promptly may be a Wi-Fi one.
+      {"one interface prompt, the other silent", {{0, 1ms}, {0, 2ms}}, 2, 550ms},
       // Wi-Fi: the first answer is 60 ms late, so every request is given 350 ms.
       {"late", {{0, 60ms}, {1, 480ms}}, 2, 630ms},
       {"late, nothing answers", {}, 0, 550ms},
@@ -363,6 +365,7 @@ TEST_F(DiscoveryTest, OneDeviceEndsSoonAfterItAnswers) {
   for (int t = 0; t < 2000; t += 2)
     sockets.Deliver(Receive(1), FromHex("08" + std::string(kFixtureClientHex)), milliseconds(t));
   sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(192, 168, 1, 20)), 10ms);
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 21)), 10ms);
   // Heard first on interface 1, then on interface 0: the lower interface is the one listed.
   sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30)), 300ms);
   sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30)), 301ms);
