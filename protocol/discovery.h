@@ -46,7 +46,7 @@ inline constexpr std::chrono::milliseconds kLateAnswer{350};
 inline constexpr std::chrono::milliseconds kAtOnceQuiet{150};
 // How long a search listens on after the device answered, for another device at its address or
 // the same device on a lower interface, when every interface is prompt; kLateAnswer otherwise.
-inline constexpr std::chrono::milliseconds kTwinWait{25};
+inline constexpr std::chrono::milliseconds kTwinWait{10};
 inline constexpr std::chrono::milliseconds kAtOnceBudget{1040};
 // At most this many records per interface, whatever a LAN (or a host faking ever new addresses)
 // answers.
