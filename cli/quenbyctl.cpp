@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   app.footer(
       "Exit status: 0 done; 1 the device did not answer or refused, or the timeout passed; 2 a "
-      "usage error or a value too long for the device's field; 3 no device at that address "
-      "answered discovery.\nPasswords come from QUENBY_PASSWORD or one line of standard input, "
+      "usage error, a value too long for the device's field, devices of different ids at the "
+      "address or a move onto another device's address; 3 no device at that address answered "
+      "discovery.\nPasswords come from QUENBY_PASSWORD or one line of standard input, "
       "never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
