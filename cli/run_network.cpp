@@ -20,6 +20,8 @@ bool StartRunNetwork(NetSession& session, std::string_view group, std::string_vi
   if (!StartNetwork(session, PlatformSockets(), SystemClock(), group,
                     InterfaceSource::OwnInterfaces, iface))
     return false;
+  for (int i = 0; i < session.iface_count; ++i)
+    session.sockets->WidenReceiveQueue(session.recv_socket[i]);
   session.client_id = MakeClientId(RunSeed());
   return true;
 }

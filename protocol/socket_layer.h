@@ -52,6 +52,10 @@ class SocketLayer {
   virtual SocketHandle OpenReceiveSocket(const std::string& local_ip, const std::string& group,
                                          std::uint16_t port) = 0;
   virtual void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) = 0;
+  // Gives a receive socket room for the answers of a LAN of hundreds of devices to one request,
+  // which come all at once (within the system's own maximum). The command line's listing of
+  // every device needs it; the window keeps the system's default.
+  virtual void WidenReceiveQueue(SocketHandle socket) = 0;
   // Send errors are not reported: the caller waits as if the datagram went out.
   virtual void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
                       const Ipv4Endpoint& to) = 0;

@@ -150,9 +150,6 @@ class PosixSockets final : public SocketLayer {
     SetOption(s, SOL_SOCKET, SO_REUSEADDR, 1);
     SetOption(s, IPPROTO_IP, IP_MULTICAST_ALL, 0);
     SetOption(s, IPPROTO_IP, IP_PKTINFO, 1);
-    // Room for the answers of a LAN of hundreds of devices to one request, which come all at
-    // once (the kernel keeps it within its own maximum).
-    SetOption(s, SOL_SOCKET, SO_RCVBUF, 1 << 20);
     const std::string device = DeviceOf(local_ip);
     if (!device.empty())
       setsockopt(s, SOL_SOCKET, SO_BINDTODEVICE, device.c_str(),
@@ -175,6 +172,10 @@ class PosixSockets final : public SocketLayer {
   void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) override {
     if (socket == kNoSocket) return;
     SetOption(static_cast<int>(socket), IPPROTO_IP, IP_MULTICAST_IF, ToInAddr(local_ip));
+  }
+
+  void WidenReceiveQueue(SocketHandle socket) override {
+    if (socket != kNoSocket) SetOption(static_cast<int>(socket), SOL_SOCKET, SO_RCVBUF, 1 << 20);
   }
 
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,

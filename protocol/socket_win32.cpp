@@ -79,6 +79,10 @@ class WinSockets final : public SocketLayer {
     SetOption(AsSocket(socket), IPPROTO_IP, IP_MULTICAST_IF, ToInAddr(local_ip));
   }
 
+  void WidenReceiveQueue(SocketHandle socket) override {
+    if (socket != kNoSocket) SetOption(AsSocket(socket), SOL_SOCKET, SO_RCVBUF, int{1 << 20});
+  }
+
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
               const Ipv4Endpoint& to) override {
     if (socket == kNoSocket) return;

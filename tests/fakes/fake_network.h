@@ -62,6 +62,9 @@ class FakeSockets final : public SocketLayer {
   SocketHandle OpenReceiveSocket(const std::string& local_ip, const std::string& group,
                                  std::uint16_t port) override;
   void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) override;
+  void WidenReceiveQueue(SocketHandle socket) override {
+    events.push_back("widen " + std::to_string(socket));
+  }
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
               const Ipv4Endpoint& to) override;
   PollResult Poll(SocketHandle socket, Datagram& into, milliseconds wait) override;
