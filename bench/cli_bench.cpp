@@ -1,11 +1,14 @@
 // quenbyctl's process time on emulated LANs of 1, 2 and 8 interfaces with 3 devices on each:
-// `discover`, `discover --fast` and one answered query, start to exit. Prints its figures;
+// `discover`, `discover --fast` and one answered query, start to exit; then `discover --fast`
+// on LANs that lose and delay answers, and `discover --all` on a crowd. Prints its figures;
 // asserts nothing.
 //
-//   cli_bench            builds each LAN, measures inside its PC namespace, removes it
-//   cli_bench --inside   (run by the above) times the runs on the network it finds itself in
+//   cli_bench                  builds each LAN, measures inside its PC namespace, removes it
+//   cli_bench --inside         (run by the above) times the runs on the network it finds itself in
+//   cli_bench --inside-listing (run by the above) times one listing and counts what it lists
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -47,6 +50,64 @@ int MeasureInside(const std::string& device) {
   return 0;
 }
 
+// The median time of `rounds` runs of a listing, and the fewest devices one of them listed.
+int MeasureListingInside(const std::vector<std::string>& options) {
+  std::vector<std::string> argv{lanbed::ProgramFolder() + "/quenbyctl", "discover", "--json"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  constexpr int kRounds = 5;
+  std::vector<double> times;
+  std::size_t fewest = SIZE_MAX;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = Clock::now();
+    const auto result = lanbed::Run(argv, std::chrono::seconds(30));
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const json listed = json::parse(result.out, nullptr, false);
+    fewest = std::min(fewest, listed.is_array() ? listed.size() : 0);
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("%s\n", json{{"ms", times[kRounds / 2]}, {"fewest", fewest}}.dump().c_str());
+  return 0;
+}
+
+// Listings on faulty and crowded LANs of one interface.
+int DriveListings(const char* self) {
+  struct Row {
+    const char* name;
+    json devices;
+    const char* option;
+  };
+  const json lossy = {{"drop_replies", 3}};
+  const Row rows[] = {
+      {"wired, each device losing its first 3 answers",
+       lanbed::EqualLans("clibench", 1, kDevicesPerLan, lossy)["devices"], "--fast"},
+      {"Wi-Fi: answers 50, 175 and 300 ms late, the first lost",
+       {lanbed::Device(0, 10, "w1", {{"reply_delay_ms", 50}, {"drop_replies", 1}}),
+        lanbed::Device(0, 11, "w2", {{"reply_delay_ms", 175}, {"drop_replies", 1}}),
+        lanbed::Device(0, 12, "w3", {{"reply_delay_ms", 300}, {"drop_replies", 1}})},
+       "--fast"},
+      {"a crowd of 301 devices in one process",
+       {lanbed::Device(0, 10, "Crowd", {{"hostile", {{"crowd", 300}}}})},
+       "--all"},
+  };
+  std::printf("\n%-56s %-8s %-14s %s\n", "one LAN", "option", "listed (of)", "median ms");
+  for (const Row& row : rows) {
+    lanbed::LanBed bed(lanbed::Bed("clibench", 1, {lanbed::PcInterface(0)}, row.devices));
+    const auto run = bed.RunInPc({self, "--inside-listing", row.option}, std::chrono::seconds(120));
+    const json figures = json::parse(run.out, nullptr, false);
+    if (run.exit_code != 0 || figures.is_discarded()) {
+      std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
+      return 1;
+    }
+    const std::size_t of = row.option == std::string("--all") ? 301 : row.devices.size();
+    std::printf(
+        "%-56s %-8s %-14s %.0f\n", row.name, row.option,
+        (std::to_string(figures["fewest"].get<std::size_t>()) + " (" + std::to_string(of) + ")")
+            .c_str(),
+        figures["ms"].get<double>());
+  }
+  return 0;
+}
+
 int Drive(const char* self) {
   std::printf(
       "quenbyctl process time, median, %d devices per LAN; the query is a codepage of a\n"
@@ -67,12 +128,14 @@ int Drive(const char* self) {
     std::printf("%-11d %-14.0f %-21.0f %.0f\n", interfaces, figures["discover"].get<double>(),
                 figures["fast"].get<double>(), figures["query"].get<double>());
   }
-  return 0;
+  return DriveListings(self);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--inside") == 0) return MeasureInside(argv[2]);
+  if (argc > 1 && std::strcmp(argv[1], "--inside-listing") == 0)
+    return MeasureListingInside({argv + 2, argv + argc});
   return Drive(argv[0]);
 }

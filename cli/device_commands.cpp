@@ -7,6 +7,7 @@
 #include "cli/address_options.h"
 #include "cli/administrator_login.h"
 #include "cli/device_output.h"
+#include "cli/device_search.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "protocol/discovery.h"
@@ -237,6 +238,8 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
         gateway_ = sub->add_option("--gateway", options_.gateway,
                                    "the new gateway, or none (left out: the device's own)");
         sub->add_flag("--dry-run", options_.dry_run, "print what would be sent; send no Set");
+        sub->add_flag("--force", options_.force,
+                      "send it even when another device answers for the new address");
         break;
       case C::Dhcp:
         sub->add_flag("--dry-run", options_.dry_run, "print what would be sent; send no Set");
@@ -275,17 +278,16 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
     return Fail(2, error.message, json, options_.device);
   }
 
-  if (!StartRunNetwork(state.session, globals.group))
+  if (!StartRunNetwork(state.session, globals.group, globals.iface))
     return Fail(1, "the socket library could not start", json, device);
   NetworkStop stop{state.session};
-  if (!DiscoverDevice(state.session, state.devices, options_.type_filter, options_.subtype_filter,
-                      device)) {
-    const std::string why = UnusableInterfaces(state.session);
-    return Fail(3,
-                "no device at " + device + " answered discovery" + (why.empty() ? "" : ": ") + why,
-                json, device);
-  }
-  DrainAfterDiscovery(state.session, state.devices.FindByIp(device)->iface);
+  if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
+    std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
+  const bool check_new_ip = command->kind == C::StaticAddress && !options_.force;
+  const DeviceChoice choice =
+      FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device,
+                        check_new_ip ? state.context.ip.str() : "");
+  if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
   RequestContext& context = state.context;
   context.selected_ip.Set(device);
   if (command->kind == C::StaticAddress) {

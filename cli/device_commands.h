@@ -32,6 +32,7 @@ class DeviceCommands {
     int type_filter = 3;
     int subtype_filter = 3;
     bool dry_run = false;
+    bool force = false;  // set-static: even to an address another device answers for
   };
 
  private:

@@ -76,6 +76,16 @@ std::string ShownText(const std::string& text) {
   return out;
 }
 
+int InterfaceNumber(const DeviceRecord& device, const NetSession& session) {
+  return device.iface >= 0 && device.iface < session.iface_count
+             ? session.iface_number[device.iface]
+             : device.iface;
+}
+
+std::string InterfaceText(const DeviceRecord& device, const NetSession& session) {
+  return std::to_string(InterfaceNumber(device, session)) + " (" + LocalIpOf(device, session) + ")";
+}
+
 std::string DeviceIdHex(const DeviceKey& key) {
   std::string hex;
   for (std::uint8_t byte : key.device_id) {
@@ -92,7 +102,7 @@ std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session
   for (const DeviceRecord& device : devices.records())
     rows.push_back({ShownText(device.name), device.ip, ShownText(device.netmask),
                     ShownText(device.gateway), DhcpOn(device) ? "yes" : "no",
-                    std::to_string(device.iface) + " (" + LocalIpOf(device, session) + ")"});
+                    InterfaceText(device, session)});
   std::array<std::size_t, 6> widths{};
   for (const Row& row : rows)
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], ColumnsOf(row[c]));
@@ -116,7 +126,7 @@ std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session)
                     {"netmask", device.netmask},
                     {"gateway", device.gateway},
                     {"dhcp", DhcpOn(device)},
-                    {"iface", device.iface},
+                    {"iface", InterfaceNumber(device, session)},
                     {"local_ip", LocalIpOf(device, session)},
                     {"device_id", DeviceIdHex(device.key)}});
   // Device texts are single bytes of the device's code page, not UTF-8: a byte that is not

@@ -15,6 +15,10 @@ namespace quenby {
 std::string ShownText(const std::string& text);
 
 std::string DeviceIdHex(const DeviceKey& key);
+// A device's interface as the command line shows it and --iface takes it: its index among the
+// interfaces listed, and "INDEX (LOCAL_IP)".
+int InterfaceNumber(const DeviceRecord& device, const NetSession& session);
+std::string InterfaceText(const DeviceRecord& device, const NetSession& session);
 std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session);
 // One line, as every --json output.
 std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session);

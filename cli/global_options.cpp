@@ -22,6 +22,13 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
             return {};
           },
           "GROUP"));
+  app.add_option("--iface", options.iface,
+                 "use only this interface: its INDEX as discover shows it, its name or its address")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            return text.empty() ? "an interface's index, name or address is needed" : "";
+          },
+          "IFACE"));
   app.add_flag("--json", options.json, "print JSON: the result, or {\"error\", \"device\"}");
   app.add_option("--timeout", options.timeout,
                  "end the run with status 1 after this many SECONDS (above 0, at most a day), "

@@ -12,9 +12,10 @@ struct GlobalOptions {
   std::string group{kGroupAddress};
   bool json = false;
   double timeout = 0;  // seconds; 0: no bound
+  std::string iface;   // the one interface to use (index, name or address); empty: all
 };
 
-// Adds --group, --json and --timeout to `app` (the program, or one of its subcommands).
+// Adds --group, --iface, --json and --timeout to `app` (the program, or one of its subcommands).
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
 
 }  // namespace quenby

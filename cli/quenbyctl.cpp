@@ -28,22 +28,30 @@ struct DiscoverOptions {
   int type_filter = 3;
   int subtype_filter = 3;
   bool fast = false;
+  bool all = false;
 };
 
 int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
   NetSession session;
-  if (!StartRunNetwork(session, globals.group))
+  if (!StartRunNetwork(session, globals.group, globals.iface))
     return Fail(1, "the socket library could not start", globals.json);
+  if (!session.choice_error.empty()) {
+    StopNetwork(session);
+    return Fail(2, "--iface: " + session.choice_error, globals.json);
+  }
   const std::string unusable = UnusableInterfaces(session);
+  const std::string left_out = LeftOutInterfaces(session);
   DeviceTable devices;
-  if (options.fast)
-    DiscoverDevicesAtOnce(session, devices, options.type_filter, options.subtype_filter);
+  if (options.fast || options.all)
+    DiscoverDevicesAtOnce(session, devices, options.type_filter, options.subtype_filter,
+                          options.all);
   else
     DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
   const std::string out =
       globals.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
   EndRun([&] {
     if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
+    if (!left_out.empty()) std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
     std::fputs(out.c_str(), stdout);
   });
   StopNetwork(session);
@@ -80,8 +88,9 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   app.footer(
       "Exit status: 0 done; 1 the device did not answer or refused, its answer was too long "
-      "for its field, or the timeout passed; 2 a usage error, or a value given that is too long "
-      "for the device's field; 3 no device at that address answered discovery.\nPasswords come "
+      "for its field, or the timeout passed; 2 a usage error, a value given that is too long "
+      "for the device's field, devices of different ids at the address or a move onto another "
+      "device's address; 3 no device at that address answered discovery.\nPasswords come "
       "from QUENBY_PASSWORD or one line of standard input, never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
@@ -96,7 +105,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 255));
   discover_command->add_flag(
       "--fast", discover.fast,
-      "every interface at once, ending after 150 ms in which no new device answered");
+      "every interface at once, each request sent six times, ending once the answers stop "
+      "(about 0.25 s on a wired LAN, at most 1.04 s)");
+  discover_command->add_flag("--all", discover.all,
+                             "as --fast, listing every device that answers, not only those in "
+                             "the first 32 datagrams of an interface");
   AddGlobalOptions(*discover_command, globals);
 
   bool clear_first_try = false;

@@ -1,5 +1,6 @@
 #include "cli/run_network.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -18,13 +19,41 @@ ClientId RunClientId() {
   return id;
 }
 
-bool StartRunNetwork(NetSession& session, std::string_view group) {
-  if (!StartNetwork(session, PlatformSockets(), SystemClock(), group)) return false;
+bool StartRunNetwork(NetSession& session, std::string_view group, std::string_view iface) {
+  if (!StartNetwork(session, PlatformSockets(), SystemClock(), group,
+                    InterfaceSource::OwnInterfaces, iface))
+    return false;
+  for (int i = 0; i < session.iface_count; ++i)
+    session.sockets->WidenReceiveQueue(session.recv_socket[i]);
   session.client_id = RunClientId();
   return true;
 }
 
+std::string LeftOutInterfaces(const NetSession& session) {
+  if (static_cast<int>(session.listed.size()) <= session.iface_count || session.iface_count == 0)
+    return {};
+  std::string left_out;
+  for (int i = 0; i < static_cast<int>(session.listed.size()); ++i) {
+    if (std::find(session.iface_number.begin(), session.iface_number.begin() + session.iface_count,
+                  i) != session.iface_number.begin() + session.iface_count)
+      continue;
+    const LocalInterface& interface = session.listed[i];
+    left_out += (left_out.empty() ? "" : ", ") + std::to_string(i) + " " +
+                (interface.name.empty() ? "" : interface.name + " ") + "(" + interface.address +
+                ")";
+  }
+  return std::to_string(session.listed.size()) + " interfaces, " +
+         std::to_string(session.iface_count) + " used; left out: " + left_out +
+         " (choose one with --iface)";
+}
+
 std::string UnusableInterfaces(const NetSession& session) {
+#ifndef _WIN32
+  // The machine's own interfaces: loopback is never among them.
+  if (session.iface_count == 0 && session.choice_error.empty())
+    return "no interface is up with an IPv4 address and multicast, loopback aside, so there is "
+           "no interface to use";
+#endif
   std::string addresses;
   for (int i = 0; i < session.iface_count; ++i) {
     if (session.local_ip[i].rfind("127.", 0) != 0) return {};

@@ -8,17 +8,23 @@
 
 namespace quenby {
 
-// StartNetwork with a ClientId of the run's own, so that runs started side by side do not take
-// each other's answers. False when the socket library cannot start.
-bool StartRunNetwork(NetSession& session, std::string_view group);
+// StartNetwork on the interfaces the command line uses (the machine's own on Linux, the host
+// name's on Windows), or the one `iface` names (an index, a name or an address), with a ClientId
+// of the run's own, so that runs started side by side do not take each other's answers. False
+// when the socket library cannot start; a choice that names no interface leaves `choice_error`
+// said.
+bool StartRunNetwork(NetSession& session, std::string_view group, std::string_view iface = {});
+
+// The interfaces listed but not used, said for the user (empty when none was left out).
+std::string LeftOutInterfaces(const NetSession& session);
 
 // The six bytes of a ClientId that the replies echo, all 48 drawn from the system's random
 // source and mixed with a high-resolution clock: two runs share one only by a 1 in 2^48 chance,
 // where a seed for the C library's generator would give at most 2^32 different ones.
 ClientId RunClientId();
 
-// Empty when some interface can reach a LAN; otherwise what the host's name resolved to, said
-// for the user.
+// Empty when some interface can reach a LAN; otherwise what the interfaces were, said for the
+// user.
 std::string UnusableInterfaces(const NetSession& session);
 
 }  // namespace quenby

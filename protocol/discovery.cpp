@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace quenby {
@@ -43,74 +44,142 @@ void HandleReply(const Datagram& datagram, int iface, DeviceTable& devices, int 
 
 // Reads at most this many datagrams from one socket in one round, so that a stream of them
 // cannot hold a round.
-constexpr int kReadsPerRound = 32;
+constexpr int kReadsPerRound = 256;
+// Distinct answers kept per wanted address, so that a host faking ever new ids has a bound too.
+constexpr std::size_t kMaxWantedAnswers = 16;
+
+using std::chrono::milliseconds;
 
 struct AtOnceSearch {
   int type_filter = 3;
   int subtype_filter = 3;
-  int datagram_limit = INT_MAX;       // per interface
-  std::chrono::milliseconds quiet{};  // 0: no end for quiet
-  std::string_view wanted_ip;         // empty: none
+  int datagram_limit = INT_MAX;          // per interface, repeated answers aside
+  const WantedDevice* wanted = nullptr;  // none: a listing
 };
 
-// What each interface heard, in the order it came, each address once per interface.
-using Heard = std::array<std::vector<DeviceRecord>, kMaxInterfaces>;
+// What one interface heard, in the order it came, each address once.
+struct InterfaceHeard {
+  std::vector<DeviceRecord> records;
+  std::unordered_set<std::string> ips;
+};
+using Heard = std::array<InterfaceHeard, kMaxInterfaces>;
 
-bool Contains(const std::vector<DeviceRecord>& records, std::string_view ip) {
-  return std::any_of(records.begin(), records.end(),
-                     [&](const DeviceRecord& record) { return record.ip == ip; });
+bool Matches(const DeviceRecord& record, const WantedDevice& wanted) {
+  return (wanted.ip.empty() || record.ip == wanted.ip) &&
+         (!wanted.device_id || record.key.device_id == *wanted.device_id);
 }
 
-// Listens on every interface at once; true when the wanted device answered.
-bool ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard& heard) {
+// Adds `record` unless that interface already has an answer from that device.
+void AddAnswer(std::vector<DeviceRecord>& answers, const DeviceRecord& record) {
+  const bool known = std::any_of(answers.begin(), answers.end(), [&](const DeviceRecord& other) {
+    return other.iface == record.iface && other.key.device_id == record.key.device_id;
+  });
+  if (!known && answers.size() < kMaxWantedAnswers) answers.push_back(record);
+}
+
+// Listens on every interface at once until the search's end (see discovery.h).
+DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard& heard) {
   SocketLayer& sockets = *session.sockets;
+  Clock& clock = *session.clock;
   RequestBuffer request{};
   const std::size_t length = BuildDiscover(request, session.client_id);
-  const auto send_everywhere = [&] {
-    for (int i = 0; i < session.iface_count; ++i) {
-      sockets.SetMulticastInterface(session.send_socket[i], session.local_ip[i]);
-      sockets.SendTo(session.send_socket[i], std::span(request.data(), length), session.group_addr);
-    }
-  };
-  const auto heard_anywhere = [&](std::string_view ip) {
-    return std::any_of(heard.begin(), heard.end(),
-                       [&](const std::vector<DeviceRecord>& list) { return Contains(list, ip); });
+  const WantedDevice* wanted = search.wanted;
+
+  DeviceSearch found;
+  std::unordered_set<std::string> anywhere;
+  std::array<int, kMaxInterfaces> counted{};
+  int sends = 0;
+  milliseconds last_send{0}, last_new{0};
+  std::optional<milliseconds> found_at;
+  // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait.
+  std::array<bool, kMaxInterfaces> prompt{};
+  // The time of the next request, if one is due at all.
+  const auto next_send = [&]() -> std::optional<milliseconds> {
+    if (sends < kListingSends) return sends * kSendEvery;
+    if (wanted != nullptr && !found_at) return last_send + kSearchSendEvery;
+    return std::nullopt;
   };
 
-  std::array<int, kMaxInterfaces> read{};
-  std::chrono::milliseconds elapsed{0}, last_new{0};
+  const milliseconds start = clock.Now();
+  const auto elapsed = [&] { return clock.Now() - start; };
   Datagram datagram;
-  send_everywhere();
-  for (;;) {
-    if (elapsed == kDiscoverySendPause) send_everywhere();
+  for (bool cut_short = false;; cut_short = false) {
+    if (const auto due = next_send(); due && elapsed() >= *due) {
+      last_send = elapsed();
+      ++sends;
+      for (int i = 0; i < session.iface_count; ++i) {
+        sockets.SetMulticastInterface(session.send_socket[i], session.local_ip[i]);
+        sockets.SendTo(session.send_socket[i], std::span(request.data(), length),
+                       session.group_addr);
+      }
+    }
     for (int i = 0; i < session.iface_count; ++i) {
-      for (int n = 0; n < kReadsPerRound && read[i] < search.datagram_limit; ++n) {
+      for (int n = 0; counted[i] < search.datagram_limit; ++n) {
+        if (n == kReadsPerRound) {
+          cut_short = true;
+          break;
+        }
         const PollResult polled =
             sockets.Poll(session.recv_socket[i], datagram, std::chrono::milliseconds{0});
         if (polled == PollResult::Nothing) break;
         if (polled == PollResult::ReceiveError) continue;
-        ++read[i];
-        if (!CheckEcho(datagram, session.client_id)) continue;
-        auto record = RecordOf(datagram, i, search.type_filter, search.subtype_filter);
-        if (!record || Contains(heard[i], record->ip)) continue;
-        if (!heard_anywhere(record->ip)) last_new = elapsed;
-        const bool wanted = !search.wanted_ip.empty() && record->ip == search.wanted_ip;
-        heard[i].push_back(std::move(*record));
-        if (wanted) return true;
+        std::optional<DeviceRecord> record;
+        if (CheckEcho(datagram, session.client_id))
+          record = RecordOf(datagram, i, search.type_filter, search.subtype_filter);
+        if (!record) {
+          ++counted[i];
+          continue;
+        }
+        const milliseconds at = elapsed();
+        prompt[i] = prompt[i] || at < kPromptAnswer;
+        if (wanted != nullptr) {
+          if (Matches(*record, *wanted)) {
+            AddAnswer(found.wanted, *record);
+            if (!found_at) found_at = at;
+          }
+          if (!wanted->also_ip.empty() && record->ip == wanted->also_ip)
+            AddAnswer(found.at_also_ip, *record);
+        }
+        InterfaceHeard& here = heard[i];
+        if (here.ips.contains(record->ip)) continue;  // a repeated answer
+        ++counted[i];
+        if (here.records.size() >= static_cast<std::size_t>(kMaxRecordsPerInterface)) continue;
+        if (anywhere.insert(record->ip).second) last_new = at;
+        here.ips.insert(record->ip);
+        here.records.push_back(std::move(*record));
       }
     }
-    if (elapsed >= kAtOnceBudget) return false;
-    if (search.quiet.count() > 0 && elapsed - last_new >= search.quiet) return false;
-    session.clock->Pause(kAtOnceRound);
-    elapsed += kAtOnceRound;
+
+    const milliseconds now = elapsed();
+    if (now >= kAtOnceBudget) break;
+    const bool all_prompt = std::all_of(prompt.begin(), prompt.begin() + session.iface_count,
+                                        [](bool quick) { return quick; });
+    const bool heard_out = !next_send() &&
+                           now >= last_send + (all_prompt ? kPromptAnswer : kLateAnswer) &&
+                           now - last_new >= kAtOnceQuiet;
+    if (wanted == nullptr) {
+      if (heard_out) break;
+    } else if (found_at) {
+      const bool twins_heard = now >= *found_at + (all_prompt ? kTwinWait : kLateAnswer);
+      if (twins_heard && (wanted->also_ip.empty() || heard_out)) break;
+    }
+    // A round cut short by a burst goes on at once, before the socket's queue overflows.
+    if (!cut_short) clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));
   }
+  const auto by_interface = [](const DeviceRecord& a, const DeviceRecord& b) {
+    return a.iface < b.iface;
+  };
+  std::stable_sort(found.wanted.begin(), found.wanted.end(), by_interface);
+  std::stable_sort(found.at_also_ip.begin(), found.at_also_ip.end(), by_interface);
+  return found;
 }
 
 // Interface by interface, as DiscoverDevices fills the table.
 void Fill(DeviceTable& devices, Heard& heard) {
-  for (std::vector<DeviceRecord>& list : heard)
-    for (DeviceRecord& record : list)
-      if (!devices.ContainsIp(record.ip)) devices.Append(std::move(record));
+  std::unordered_set<std::string> listed;
+  for (InterfaceHeard& here : heard)
+    for (DeviceRecord& record : here.records)
+      if (listed.insert(record.ip).second) devices.Append(std::move(record));
 }
 
 }  // namespace
@@ -146,35 +215,41 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
 }
 
 void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_filter,
-                           int subtype_filter) {
+                           int subtype_filter, bool all) {
   devices.Clear();
   if (session.state != NetSession::State::Running || session.iface_count == 0) return;
   Heard heard;
   ListenAtOnce(session,
                {.type_filter = type_filter,
                 .subtype_filter = subtype_filter,
-                .datagram_limit = kDiscoveryPolls,
-                .quiet = kAtOnceQuiet,
-                .wanted_ip = {}},
+                .datagram_limit = all ? INT_MAX : kDiscoveryPolls,
+                .wanted = nullptr},
                heard);
   Fill(devices, heard);
 }
 
-bool DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter, int subtype_filter,
-                    std::string_view ip) {
+DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,
+                            int subtype_filter, const WantedDevice& wanted) {
   devices.Clear();
-  if (session.state != NetSession::State::Running || session.iface_count == 0 || ip.empty())
-    return false;
+  if (session.state != NetSession::State::Running || session.iface_count == 0 ||
+      (wanted.ip.empty() && !wanted.device_id))
+    return {};
   Heard heard;
-  const bool found = ListenAtOnce(session,
-                                  {.type_filter = type_filter,
-                                   .subtype_filter = subtype_filter,
-                                   .datagram_limit = INT_MAX,
-                                   .quiet = {},
-                                   .wanted_ip = ip},
-                                  heard);
+  DeviceSearch found = ListenAtOnce(session,
+                                    {.type_filter = type_filter,
+                                     .subtype_filter = subtype_filter,
+                                     .datagram_limit = INT_MAX,
+                                     .wanted = &wanted},
+                                    heard);
   Fill(devices, heard);
   return found;
+}
+
+const DeviceRecord* OneDevice(const std::vector<DeviceRecord>& answers) {
+  if (answers.empty()) return nullptr;
+  for (const DeviceRecord& answer : answers)
+    if (answer.key.device_id != answers.front().key.device_id) return nullptr;
+  return &answers.front();
 }
 
 int DrainAfterDiscovery(NetSession& session, int iface) {
@@ -182,9 +257,11 @@ int DrainAfterDiscovery(NetSession& session, int iface) {
     return 0;
   // A bound per round, so that a stream of datagrams cannot hold one.
   constexpr int kReadsPerDrainRound = 1024;
+  Clock& clock = *session.clock;
   Datagram datagram;
   int drained = 0;
-  for (std::chrono::milliseconds elapsed{0}; elapsed < kAtOnceBudget; elapsed += kAtOnceRound) {
+  const milliseconds start = clock.Now();
+  for (milliseconds now{0}; now < kAtOnceBudget; now = clock.Now() - start) {
     int read = 0;
     while (read < kReadsPerDrainRound &&
            session.sockets->Poll(session.recv_socket[iface], datagram,
@@ -192,7 +269,7 @@ int DrainAfterDiscovery(NetSession& session, int iface) {
       ++read;
     drained += read;
     if (read == 0) break;
-    session.clock->Pause(kAtOnceRound);
+    clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));
   }
   return drained;
 }

@@ -1,7 +1,11 @@
 // Finding the devices that answer on each local interface.
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/device_table.h"
 #include "protocol/net_session.h"
@@ -22,26 +26,67 @@ inline constexpr std::chrono::milliseconds kDiscoveryListenCeiling =
 void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
                      int subtype_filter);
 
-// The command line's discoveries: the same two Discover requests per interface and the same
-// choice of replies, but sent on every interface at once and listened to on all of them
-// together, in rounds of one poll per waiting socket and a pause of kAtOnceRound. They take at
-// most kAtOnceBudget, one interface's listening time in DiscoverDevices.
+// The command line's discoveries. They send the same Discover request and choose replies as
+// DiscoverDevices does, but on every interface at once, and listen to all of them together in
+// rounds of one read of every waiting socket and a pause of kAtOnceRound. Every bound is read
+// on the clock, however long its pauses last.
+//
+// A lost request or answer costs a round, not a device: the request goes out kListingSends
+// times, kSendEvery apart (a search for one device goes on sending every kSearchSendEvery until
+// it answers). An answer within kPromptAnswer of the first request marks an interface's LAN
+// prompt (wired); on any other, answers may come as late as kLateAnswer after their request
+// (Wi-Fi holds multicast for a sleeping station until its next beacon), and the listening waits
+// for them unless every interface is prompt.
 inline constexpr std::chrono::milliseconds kAtOnceRound{5};
+inline constexpr std::chrono::milliseconds kSendEvery{40};
+inline constexpr int kListingSends = 6;
+inline constexpr std::chrono::milliseconds kSearchSendEvery{150};
+inline constexpr std::chrono::milliseconds kPromptAnswer{30};
+inline constexpr std::chrono::milliseconds kLateAnswer{350};
 inline constexpr std::chrono::milliseconds kAtOnceQuiet{150};
+// How long a search listens on after the device answered, for another device at its address or
+// the same device on a lower interface, when every interface is prompt; kLateAnswer otherwise.
+inline constexpr std::chrono::milliseconds kTwinWait{10};
 inline constexpr std::chrono::milliseconds kAtOnceBudget{1040};
+// At most this many records per interface, whatever a LAN (or a host faking ever new addresses)
+// answers.
+inline constexpr int kMaxRecordsPerInterface = 1024;
 
 // Lists what DiscoverDevices lists, in its order (interface by interface, each in the order its
 // replies came, the first answer for an address winning), and reads at most kDiscoveryPolls
-// datagrams per interface as it does; but ends once kAtOnceQuiet has passed in which no new
-// device answered. A device that answers later than that is not listed.
+// datagrams per interface as it does, repeated answers of a device already heard there aside;
+// with `all`, every device heard, up to kMaxRecordsPerInterface. It ends once every request has
+// had its time to be answered (kPromptAnswer after the last when every interface is prompt,
+// kLateAnswer otherwise) and kAtOnceQuiet has passed in which no new device answered, or at
+// kAtOnceBudget.
 void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_filter,
-                           int subtype_filter);
+                           int subtype_filter, bool all = false);
 
-// Ends as soon as the device at `ip` has answered: true then, and `devices` holds its record
-// (with the interface its answer came through first) and those of the devices heard before it.
-// False when it did not answer within kAtOnceBudget.
-bool DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter, int subtype_filter,
-                    std::string_view ip);
+// What a search for one device looks for: a device at an address, with an id, or both.
+struct WantedDevice {
+  std::string ip;                                        // empty: at any address
+  std::optional<std::array<std::uint8_t, 6>> device_id;  // none: any id
+  // When not empty, the search also hears out whoever answers for this address: it ends as
+  // DiscoverDevicesAtOnce does (with `all`), but not before the wanted device has answered.
+  std::string also_ip;
+};
+
+// What a search heard: the answers of wanted devices and those for `also_ip`, each one per
+// interface and device id, in the order of the interfaces.
+struct DeviceSearch {
+  std::vector<DeviceRecord> wanted;  // empty when none answered within kAtOnceBudget
+  std::vector<DeviceRecord> at_also_ip;
+};
+
+// Ends kTwinWait after the wanted device first answered (or as said for `also_ip`), or at
+// kAtOnceBudget. `devices` holds what DiscoverDevicesAtOnce would list from the answers heard,
+// with the wanted device at its lowest interface.
+DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,
+                            int subtype_filter, const WantedDevice& wanted);
+
+// The one device the answers come from, at its lowest interface; none when no device answered
+// or devices of different ids did.
+const DeviceRecord* OneDevice(const std::vector<DeviceRecord>& answers);
 
 // After DiscoverDevice: the other devices' answers that are still queued or on their way to the
 // receive socket of `iface` are read and dropped until a round passes with none, within

@@ -5,6 +5,7 @@
 #include <array>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "protocol/clock.h"
 #include "protocol/message.h"
@@ -30,11 +31,30 @@ struct NetSession {
   SocketLayer* sockets = nullptr;
   Clock* clock = nullptr;
 
+  // Every interface the list gave, those in use and those left out; and for each one in use
+  // its index in that list, as the command line shows it and --iface takes it.
+  std::vector<LocalInterface> listed;
+  std::array<int, kMaxInterfaces> iface_number{0, 1, 2, 3, 4, 5, 6, 7};
+  // Why no interface is in use when the choice named none or several; empty otherwise.
+  std::string choice_error;
+
   NetSession() {
     send_socket.fill(kNoSocket);
     recv_socket.fill(kNoSocket);
   }
 };
+
+// Where a session's interfaces come from: the host name's addresses (the window), or the
+// interfaces the socket layer gives the command line.
+enum class InterfaceSource { HostName, OwnInterfaces };
+
+// The listed interfaces a session uses: the first kMaxInterfaces when `only` is empty, otherwise
+// the one it names by index in the list, by name or by address; or why it names none or several.
+struct InterfaceChoice {
+  std::vector<int> indexes;
+  std::string error;
+};
+InterfaceChoice ChooseInterfaces(const std::vector<LocalInterface>& listed, std::string_view only);
 
 // Six draws of the C library's generator seeded with `seed`, then four zero bytes.
 ClientId MakeClientId(unsigned seed);
@@ -45,6 +65,10 @@ ClientId MakeClientId(unsigned seed);
 // every request goes to.
 bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock,
                   std::string_view group = kGroupAddress);
+// The same from `source`, on the interfaces ChooseInterfaces takes. A choice that names none or
+// several leaves the session running with no interface and says why in `choice_error`.
+bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::string_view group,
+                  InterfaceSource source, std::string_view only);
 // Closes every interface's send and receive socket, then ends the use of the socket library.
 void StopNetwork(NetSession& session);
 

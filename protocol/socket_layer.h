@@ -23,6 +23,13 @@ struct Ipv4Endpoint {
 
 enum class PollResult { Nothing, Received, ReceiveError };
 
+// One IPv4 address of the machine and the name of the interface that carries it (on Linux its
+// label, such as "eth0" or "eth0:1"; empty where the platform gives none).
+struct LocalInterface {
+  std::string name;
+  std::string address;  // dotted text
+};
+
 class SocketLayer {
  public:
   virtual ~SocketLayer() = default;
@@ -32,6 +39,10 @@ class SocketLayer {
   virtual void Cleanup() = 0;
   // The IPv4 addresses the host's own name resolves to, in the resolver's order.
   virtual std::vector<std::string> HostAddresses() = 0;
+  // The interfaces the command line uses. On Linux the machine's own: every IPv4 address of an
+  // interface that is up and can multicast, loopback left out, in the order of the interfaces'
+  // indexes. On Windows the host name's addresses, as the window takes them.
+  virtual std::vector<LocalInterface> OwnInterfaces() = 0;
   // A UDP socket for requests, multicast loopback off. Failures give a socket that sends
   // nowhere and never receives, never an error.
   virtual SocketHandle OpenSendSocket() = 0;
@@ -41,6 +52,10 @@ class SocketLayer {
   virtual SocketHandle OpenReceiveSocket(const std::string& local_ip, const std::string& group,
                                          std::uint16_t port) = 0;
   virtual void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) = 0;
+  // Gives a receive socket room for the answers of a LAN of hundreds of devices to one request,
+  // which come all at once (within the system's own maximum). The command line's listing of
+  // every device needs it; the window keeps the system's default.
+  virtual void WidenReceiveQueue(SocketHandle socket) = 0;
   // Send errors are not reported: the caller waits as if the datagram went out.
   virtual void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
                       const Ipv4Endpoint& to) = 0;

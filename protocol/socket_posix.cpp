@@ -36,7 +36,13 @@ in_addr ToInAddr(const std::string& dotted) {
   return address;
 }
 
-// The name of the device that carries `local_ip`, or empty.
+// The card an address label names: "eth0:1" is an alias address of eth0, and the kernel knows
+// only the card's name.
+std::string CardOf(const std::string& label) {
+  return label.substr(0, label.find(':'));
+}
+
+// The name of the card that carries `local_ip`, or empty.
 std::string DeviceOf(const std::string& local_ip) {
   std::string name;
   ifaddrs* list = nullptr;
@@ -46,7 +52,7 @@ std::string DeviceOf(const std::string& local_ip) {
     if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
     if (address->sin_addr.s_addr == wanted.s_addr) {
-      name = entry->ifa_name;
+      name = CardOf(entry->ifa_name);
       break;
     }
   }
@@ -103,6 +109,33 @@ class PosixSockets final : public SocketLayer {
     return addresses;
   }
 
+  std::vector<LocalInterface> OwnInterfaces() override {
+    struct Found {
+      unsigned index;
+      LocalInterface interface;
+    };
+    std::vector<Found> found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return {};
+    for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+      const unsigned flags = entry->ifa_flags;
+      if ((flags & IFF_UP) == 0 || (flags & IFF_MULTICAST) == 0 || (flags & IFF_LOOPBACK) != 0)
+        continue;
+      char text[INET_ADDRSTRLEN] = {};
+      inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
+                sizeof text);
+      found.push_back({if_nametoindex(CardOf(entry->ifa_name).c_str()), {entry->ifa_name, text}});
+    }
+    freeifaddrs(list);
+    // By card, each card's addresses in the kernel's order (the primary first).
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.index < b.index; });
+    std::vector<LocalInterface> interfaces;
+    for (Found& entry : found) interfaces.push_back(std::move(entry.interface));
+    return interfaces;
+  }
+
   SocketHandle OpenSendSocket() override {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
     if (s < 0) return kNoSocket;
@@ -141,6 +174,10 @@ class PosixSockets final : public SocketLayer {
     SetOption(static_cast<int>(socket), IPPROTO_IP, IP_MULTICAST_IF, ToInAddr(local_ip));
   }
 
+  void WidenReceiveQueue(SocketHandle socket) override {
+    if (socket != kNoSocket) SetOption(static_cast<int>(socket), SOL_SOCKET, SO_RCVBUF, 1 << 20);
+  }
+
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
               const Ipv4Endpoint& to) override {
     if (socket == kNoSocket) return;
@@ -163,7 +200,10 @@ class PosixSockets final : public SocketLayer {
 
     const std::vector<int> readers = ReadersFor(receiver->first);
     const auto deadline = steady_clock::now() + wait;
-    for (bool polled = false;; polled = true) {
+    // Datagrams read for a sibling socket do not end the poll: it goes on while the device's
+    // sockets have any ready, so that a zero wait still reaches its own datagrams behind them.
+    // Bounded, as a sibling's queue is.
+    for (std::size_t reads = 0; reads <= kMaxWaiting;) {
       std::deque<Arrival>& waiting = receiver->second.waiting;
       if (!waiting.empty()) {
         const Arrival arrival = std::move(waiting.front());
@@ -174,15 +214,18 @@ class PosixSockets final : public SocketLayer {
         return PollResult::Received;
       }
       const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
-      if (polled && left.count() <= 0) return PollResult::Nothing;
       std::vector<pollfd> ready;
       for (int fd : readers) ready.push_back({fd, POLLIN, 0});
       if (::poll(ready.data(), ready.size(),
                  static_cast<int>(std::max<milliseconds::rep>(left.count(), 0))) <= 0)
         return PollResult::Nothing;
       for (const pollfd& entry : ready)
-        if (entry.revents != 0) ReadOne(entry.fd);
+        if (entry.revents != 0) {
+          ReadOne(entry.fd);
+          ++reads;
+        }
     }
+    return PollResult::Nothing;
   }
 
   void Close(SocketHandle socket) override {

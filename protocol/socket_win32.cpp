@@ -42,6 +42,13 @@ class WinSockets final : public SocketLayer {
     return addresses;
   }
 
+  // The window's list serves the command line too: the host name's addresses, without names.
+  std::vector<LocalInterface> OwnInterfaces() override {
+    std::vector<LocalInterface> interfaces;
+    for (std::string& address : HostAddresses()) interfaces.push_back({{}, std::move(address)});
+    return interfaces;
+  }
+
   SocketHandle OpenSendSocket() override {
     const SOCKET s = socket(AF_INET, SOCK_DGRAM, 0);
     if (s == INVALID_SOCKET) return kNoSocket;
@@ -70,6 +77,10 @@ class WinSockets final : public SocketLayer {
   void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) override {
     if (socket == kNoSocket) return;
     SetOption(AsSocket(socket), IPPROTO_IP, IP_MULTICAST_IF, ToInAddr(local_ip));
+  }
+
+  void WidenReceiveQueue(SocketHandle socket) override {
+    if (socket != kNoSocket) SetOption(AsSocket(socket), SOL_SOCKET, SO_RCVBUF, int{1 << 20});
   }
 
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,

@@ -6,7 +6,7 @@
 namespace quenby::testing {
 
 void FakeClock::Pause(milliseconds duration) {
-  now += duration;
+  now += stretch * duration;
   pauses.push_back(duration);
 }
 

@@ -16,10 +16,12 @@ namespace quenby::testing {
 
 using std::chrono::milliseconds;
 
-// Time moves only when the protocol pauses or a poll waits in vain.
+// Time moves only when the protocol pauses or a poll waits in vain. A pause lasts `stretch`
+// times what was asked, as a coarse timer makes it last.
 class FakeClock final : public Clock {
  public:
   void Pause(milliseconds duration) override;
+  int stretch = 1;
   std::time_t NowSeconds() override { return seconds; }
   milliseconds Now() override { return now; }
 
@@ -55,10 +57,14 @@ class FakeSockets final : public SocketLayer {
   bool Startup() override;
   void Cleanup() override { events.push_back("cleanup"); }
   std::vector<std::string> HostAddresses() override { return host_addresses; }
+  std::vector<LocalInterface> OwnInterfaces() override { return own_interfaces; }
   SocketHandle OpenSendSocket() override;
   SocketHandle OpenReceiveSocket(const std::string& local_ip, const std::string& group,
                                  std::uint16_t port) override;
   void SetMulticastInterface(SocketHandle socket, const std::string& local_ip) override;
+  void WidenReceiveQueue(SocketHandle socket) override {
+    events.push_back("widen " + std::to_string(socket));
+  }
   void SendTo(SocketHandle socket, std::span<const std::uint8_t> bytes,
               const Ipv4Endpoint& to) override;
   PollResult Poll(SocketHandle socket, Datagram& into, milliseconds wait) override;
@@ -70,6 +76,7 @@ class FakeSockets final : public SocketLayer {
 
   bool startup_succeeds = true;
   std::vector<std::string> host_addresses;
+  std::vector<LocalInterface> own_interfaces;
 
   // "startup", "open send 1", "open receive 2 10.0.0.1 224.0.0.1:13579", "close 1", "cleanup".
   std::vector<std::string> events;

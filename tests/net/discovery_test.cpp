@@ -61,19 +61,24 @@ TEST(Discovery, DevicesOnTwoLansLandOnTheirInterfaces) {
   ExpectFastListsTheSame(bed, devices);
 }
 
-TEST(Discovery, HostNameOrderSetsInterfaceOrder) {
-  // The host name's addresses, in the resolver's order, are the interfaces 0, 1, ...
-  json description = Bed("order", 2, {PcInterface(0), PcInterface(1)},
-                         {Device(0, 10, "first-lan"), Device(1, 10, "second-lan")});
-  description["pc"]["host_addresses"] = {"10.77.2.2", "10.77.1.2"};
+TEST(Discovery, TheMachinesOwnInterfacesInCardOrderWhateverTheHostNameSays) {
+  // A stock machine: the host name resolves to 127.0.1.1 only. The interfaces are the cards',
+  // in their order, and the host name's order does not matter.
+  json description =
+      Bed("stock", 2, {PcInterface(0), PcInterface(1)},
+          {Device(0, 10, "first-lan"), Device(1, 10, "second-lan", {{"codepage", "437"}})});
+  description["pc"]["host_addresses"] = {"127.0.1.1"};
   lanbed::LanBed bed(description);
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 2u);
-  EXPECT_EQ(devices[0]["name"], "second-lan");
+  EXPECT_EQ(devices[0]["name"], "first-lan");
   EXPECT_EQ(devices[0]["iface"], 0);
-  EXPECT_EQ(devices[1]["name"], "first-lan");
+  EXPECT_EQ(devices[1]["name"], "second-lan");
   EXPECT_EQ(devices[1]["iface"], 1);
   ExpectFastListsTheSame(bed, devices);
+  const auto query = bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.2.10"});
+  EXPECT_EQ(query.exit_code, 0) << query.err;
+  EXPECT_EQ(query.out, "codepage=437\n");
 }
 
 TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
@@ -89,32 +94,44 @@ TEST(Discovery, DeviceAnsweringBothKindsOnTwoInterfacesIsListedOnce) {
   EXPECT_EQ(devices[0]["dhcp"], true);
   EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 4);
   ExpectFastListsTheSame(bed, devices);
-  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 8);  // two on each interface here too
+  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 4 + 12);  // six on each interface here
 }
 
 TEST(Discovery, TwoAddressesOnOneDeviceOfThePcKeepTheirOwnAnswers) {
-  // Both interfaces are addresses of the PC's one device, so their receive sockets share the
-  // port there. "both" answers every Discover by unicast to the address it came from; "second"
-  // loses its answers to the first address's two; "group" answers by multicast.
-  const json one_device = {{"lan", 0}, {"addresses", {"10.77.1.2/24", "10.77.1.3/24"}}};
-  const json host = {{"reply_to", "host"}, {"volumes", "HDD_1"}};
-  json second = host;
-  second["drop_replies"] = 2;
-  lanbed::LanBed bed(
-      Bed("oneeth", 1, {one_device},
-          {Device(0, 10, "both", host), Device(0, 11, "second", second), Device(0, 12, "group")}));
-  const json devices = DiscoverJson(bed);
-  ASSERT_EQ(devices.size(), 3u);
-  EXPECT_EQ(InterfacesByName(devices),
-            (std::map<std::string, std::string>{
-                {"both", "10.77.1.2"}, {"second", "10.77.1.3"}, {"group", "10.77.1.2"}}));
-  for (const json& device : devices)
-    EXPECT_EQ(device["iface"], device["local_ip"] == "10.77.1.2" ? 0 : 1) << device["name"];
-  // A transaction waits on the socket of the device's own interface, and its answer reaches it.
-  for (const char* ip : {"10.77.1.10", "10.77.1.11"}) {
-    const auto volumes = bed.RunInPc({Program("quenbyctl"), "volumes", "--device", ip});
-    EXPECT_EQ(volumes.exit_code, 0) << ip << ": " << volumes.err;
-    EXPECT_EQ(volumes.out, "HDD_1\n") << ip;
+  // Both interfaces are addresses of the PC's one card, so their receive sockets share the
+  // port there; the second is a plain second address, or an alias with a label (eth0:1), which
+  // the kernel does not know as a card. "both" answers every Discover by unicast to the address
+  // it came from; "second" loses its answers to the first address's two; "group" answers by
+  // multicast.
+  for (const bool labelled : {false, true}) {
+    SCOPED_TRACE(labelled ? "eth0:1" : "second address");
+    json one_device = {{"lan", 0}, {"addresses", {"10.77.1.2/24"}}};
+    if (!labelled) one_device["addresses"].push_back("10.77.1.3/24");
+    const json host = {{"reply_to", "host"}, {"volumes", "HDD_1"}};
+    json second = host;
+    second["drop_replies"] = 2;
+    lanbed::LanBed bed(Bed(
+        "oneeth", 1, {one_device},
+        {Device(0, 10, "both", host), Device(0, 11, "second", second), Device(0, 12, "group")}));
+    if (labelled) {
+      ASSERT_EQ(bed.RunInPc({"ip", "addr", "add", "10.77.1.3/24", "dev", "eth0", "label", "eth0:1"})
+                    .exit_code,
+                0);
+    }
+    const json devices = DiscoverJson(bed);
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(InterfacesByName(devices),
+              (std::map<std::string, std::string>{
+                  {"both", "10.77.1.2"}, {"second", "10.77.1.3"}, {"group", "10.77.1.2"}}));
+    for (const json& device : devices)
+      EXPECT_EQ(device["iface"], device["local_ip"] == "10.77.1.2" ? 0 : 1) << device["name"];
+    // A transaction waits on the socket of the device's own interface, and its answer reaches
+    // it, behind the drain of the other devices' answers.
+    for (const char* ip : {"10.77.1.10", "10.77.1.11"}) {
+      const auto volumes = bed.RunInPc({Program("quenbyctl"), "volumes", "--device", ip});
+      EXPECT_EQ(volumes.exit_code, 0) << ip << ": " << volumes.err;
+      EXPECT_EQ(volumes.out, "HDD_1\n") << ip;
+    }
   }
 }
 
@@ -159,22 +176,49 @@ TEST(Discovery, NameLengthsAtTheLimits) {
   ExpectFastListsTheSame(bed, devices);
 }
 
-TEST(Discovery, OnlyTheFirstEightHostAddressesAreUsed) {
-  // Eight addresses on the first LAN, the ninth alone on the second.
+TEST(Discovery, EightInterfacesAreUsedAndTheRestNamedOrChosen) {
+  // Eight addresses on the first LAN's card, the ninth on the second's.
   json first = {{"lan", 0}, {"addresses", json::array()}};
   for (int host = 2; host <= 9; ++host)
     first["addresses"].push_back("10.77.1." + std::to_string(host) + "/24");
   json description =
       Bed("nine", 2, {first, PcInterface(1)}, {Device(0, 50, "near"), Device(1, 50, "far")});
   lanbed::LanBed bed(description);
+  const auto table = bed.RunInPc({Program("quenbyctl"), "discover", "--fast"});
+  EXPECT_EQ(table.exit_code, 0);
+  EXPECT_NE(table.err.find("9 interfaces, 8 used; left out: 8 eth1 (10.77.2.2) (choose one "
+                           "with --iface)"),
+            std::string::npos)
+      << table.err;
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0]["name"], "near");
   EXPECT_EQ(devices[0]["local_ip"], "10.77.1.2");
-  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 16);
+  EXPECT_EQ(DiscoverRequestsIn(bed.DeviceLog(0)), 8 * 6 + 8 * 2);  // --fast's six, then two
   EXPECT_EQ(bed.DeviceLog(1), "");
-  ExpectFastListsTheSame(bed, devices);
-  EXPECT_EQ(bed.DeviceLog(1), "");
+
+  // --iface takes the ninth by index, name or address, and shows its index in the list.
+  for (const char* iface : {"8", "eth1", "10.77.2.2"}) {
+    const json chosen = DiscoverJson(bed, {"--iface", iface, "discover", "--fast"});
+    ASSERT_EQ(chosen.size(), 1u) << iface;
+    EXPECT_EQ(chosen[0]["name"], "far");
+    EXPECT_EQ(chosen[0]["iface"], 8);
+    EXPECT_EQ(chosen[0]["local_ip"], "10.77.2.2");
+  }
+  const auto codepage =
+      bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.2.50", "--iface", "8"});
+  EXPECT_NE(codepage.err.find("did not answer QueryCodepage"), std::string::npos) << codepage.err;
+  // A name with several addresses, or none, is a usage error, and nothing is sent.
+  const std::size_t heard = bed.DeviceLog(0).size();
+  for (const char* iface : {"eth0", "9", "wlan0"}) {
+    const auto refused = bed.RunInPc({Program("quenbyctl"), "discover", "--iface", iface});
+    EXPECT_EQ(refused.exit_code, 2) << iface;
+    EXPECT_NE(refused.err.find("--iface: "), std::string::npos) << refused.err;
+    const auto command =
+        bed.RunInPc({Program("quenbyctl"), "volumes", "--device", "10.77.1.50", "--iface", iface});
+    EXPECT_EQ(command.exit_code, 2) << iface << ": " << command.err;
+  }
+  EXPECT_EQ(bed.DeviceLog(0).size(), heard);
 }
 
 TEST(Discovery, ReplyModes) {
@@ -209,10 +253,64 @@ TEST(Discovery, LateAndLostReplies) {
                           Device(0, 11, "lost", {{"drop_replies", 1}}),
                           Device(0, 12, "silent", {{"drop_replies", 2}})}));
   EXPECT_EQ(Names(DiscoverJson(bed)), (std::set<std::string>{"late", "lost"}));
-  // --fast ends 150 ms after the last new device: the answer 400 ms late comes after that.
-  // ("silent" has dropped its two replies by now.)
+  // On a LAN that answers at once, --fast gives the last request 30 ms: the answer 400 ms late
+  // comes after that. ("silent" has dropped its two replies by now.)
   EXPECT_EQ(Names(DiscoverJson(bed, {"discover", "--fast"})),
             (std::set<std::string>{"lost", "silent"}));
+}
+
+TEST(Discovery, FastSurvivesLossAndLateAnswers) {
+  // Deterministic faults: the first N answers of a device lost, its answers late.
+  struct Case {
+    std::string name;
+    json devices;
+    double at_most_seconds;  // a generous ceiling; the figures are the bench's
+  };
+  const Case cases[] = {
+      // Wired: "p2" answers at once; the others lose the answers to four and five requests.
+      {"wired with loss",
+       {Device(0, 10, "p1", {{"drop_replies", 4}}), Device(0, 11, "p2"),
+        Device(0, 12, "p3", {{"drop_replies", 5}})},
+       1.0},
+      // Wi-Fi: every answer 50 to 300 ms late, some lost as well.
+      {"wi-fi",
+       {Device(0, 10, "w1", {{"reply_delay_ms", 50}, {"drop_replies", 3}}),
+        Device(0, 11, "w2", {{"reply_delay_ms", 300}}),
+        Device(0, 12, "w3", {{"reply_delay_ms", 200}, {"drop_replies", 1}})},
+       1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lanbed::LanBed bed(Bed("lossy", 1, {PcInterface(0)}, c.devices));
+    json devices;
+    const double seconds = SecondsOf([&] { devices = DiscoverJson(bed, {"discover", "--fast"}); });
+    EXPECT_EQ(devices.size(), 3u) << devices.dump();
+    EXPECT_LT(seconds, c.at_most_seconds);
+  }
+}
+
+TEST(Discovery, DeviceCommandsFindALossyOrLateDevice) {
+  // The answers to its first eight Discovers lost, or every answer 300 ms late.
+  lanbed::LanBed bed(Bed("lossycmd", 1, {PcInterface(0)},
+                         {Device(0, 10, "lossy", {{"drop_replies", 8}, {"codepage", "437"}}),
+                          Device(0, 11, "late", {{"reply_delay_ms", 300}, {"codepage", "850"}})}));
+  for (const auto& [ip, codepage] : {std::pair{"10.77.1.10", "437"}, {"10.77.1.11", "850"}}) {
+    const auto query = bed.RunInPc({Program("quenbyctl"), "codepage", "--device", ip});
+    EXPECT_EQ(query.exit_code, 0) << ip << ": " << query.err;
+    EXPECT_EQ(query.out, std::string("codepage=") + codepage + "\n");
+  }
+}
+
+TEST(Discovery, AllListsEveryDeviceOfACrowd) {
+  // One device and 300 more in its process, all on one LAN.
+  lanbed::LanBed bed(
+      Bed("crowd", 1, {PcInterface(0)}, {Device(0, 10, "Crowd", {{"hostile", {{"crowd", 300}}}})}));
+  EXPECT_EQ(DiscoverJson(bed, {"discover", "--fast"}).size(), 32u);
+  const json all = DiscoverJson(bed, {"discover", "--all"});
+  std::set<std::string> ips;
+  for (const json& device : all) ips.insert(device["ip"].get<std::string>());
+  EXPECT_EQ(ips.size(), 301u);
+  EXPECT_EQ(all.size(), 301u);
 }
 
 TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
@@ -240,17 +338,64 @@ TEST(Discovery, NothingFoundIsNoError) {
   ExpectFastListsTheSame(bed, json::array());
 }
 
-TEST(Discovery, AHostNameWithoutAUsableAddressIsSaid) {
-  json description = Bed("loopback", 1, {PcInterface(0)}, {Device(0, 10, "A")});
-  description["pc"]["host_addresses"] = {"127.0.1.1"};
-  lanbed::LanBed bed(description);
+TEST(Discovery, ACommandActsOnlyOnTheDeviceDiscoverLists) {
+  // Twins fresh from the factory: one address, one on each LAN of the PC, different ids.
+  json twin = Device(1, 10, "twin", {{"codepage", "850"}});
+  twin["nasemu"]["ip"] = "10.77.1.10";
+  lanbed::LanBed bed(
+      Bed("twins", 2, {PcInterface(0), PcInterface(1)},
+          {Device(0, 10, "first", {{"codepage", "437"}}), twin, Device(0, 11, "neighbour")}));
+  const auto quenbyctl = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), Program("quenbyctl"));
+    return bed.RunInPc(arguments);
+  };
+  const auto refused = quenbyctl({"set-workgroup", "--device", "10.77.1.10", "OFFICE"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("devices of different ids answer for 10.77.1.10; choose one with "
+                             "--iface INDEX:\n"
+                             "  first  interface 0 (10.77.1.2)  device 00d0b801000a\n"
+                             "  twin  interface 1 (10.77.2.2)  device 00d0b801010a\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
+  EXPECT_TRUE(bed.DeviceSets(1).empty());
+  // --iface chooses.
+  for (const auto& [iface, codepage] : {std::pair{"0", "437"}, {"1", "850"}}) {
+    const auto chosen = quenbyctl({"codepage", "--device", "10.77.1.10", "--iface", iface});
+    EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+    EXPECT_EQ(chosen.out, std::string("codepage=") + codepage + "\n");
+  }
+  // A move onto an address another device answers for is refused, unless forced.
+  const std::vector<std::string> move = {"set-static", "--device", "10.77.1.10", "--iface",
+                                         "0",          "--ip",     "10.77.1.11", "--dry-run"};
+  const auto onto = quenbyctl(move);
+  EXPECT_EQ(onto.exit_code, 2);
+  EXPECT_NE(onto.err.find("another device answers for 10.77.1.11, and two devices at one "
+                          "address are lost to both (--force sends it all the same):\n"
+                          "  neighbour  interface 0 (10.77.1.2)  device 00d0b801000b"),
+            std::string::npos)
+      << onto.err;
+  std::vector<std::string> forced = move;
+  forced.push_back("--force");
+  EXPECT_EQ(quenbyctl(forced).exit_code, 0);
+  // Its own address is no conflict.
+  EXPECT_EQ(quenbyctl({"set-static", "--device", "10.77.1.11", "--ip", "10.77.1.11", "--dry-run"})
+                .exit_code,
+            0);
+}
+
+TEST(Discovery, NoUsableInterfaceIsSaid) {
+  // The PC's one card is down: loopback is all there is.
+  lanbed::LanBed bed(Bed("nocard", 1, {PcInterface(0)}, {Device(0, 10, "A")}));
+  ASSERT_EQ(bed.RunInPc({"ip", "link", "set", "eth0", "down"}).exit_code, 0);
   const auto listed = bed.RunInPc({Program("quenbyctl"), "discover", "--fast"});
   EXPECT_EQ(listed.exit_code, 0);
-  EXPECT_NE(listed.err.find("resolves only to loopback addresses (127.0.1.1)"), std::string::npos)
+  EXPECT_NE(listed.err.find("no interface is up with an IPv4 address and multicast"),
+            std::string::npos)
       << listed.err;
   const auto query = bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.1.10"});
   EXPECT_EQ(query.exit_code, 3);
-  EXPECT_NE(query.err.find("no device at 10.77.1.10 answered discovery: the host's own name"),
+  EXPECT_NE(query.err.find("no device at 10.77.1.10 answered discovery: no interface"),
             std::string::npos)
       << query.err;
 }

@@ -85,12 +85,6 @@ inline std::vector<StreamCase> StreamCases() {
   };
 }
 
-inline double SecondsOf(const std::function<void()>& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // No byte of the text is a control byte but the line feeds.
 inline ::testing::AssertionResult NoControlBytes(const std::string& text) {
   for (const char c : text) {

@@ -26,6 +26,15 @@ TEST(HostileLan, TheTableHoldsExactlyTheWellFormedDevices) {
   EXPECT_EQ(lan0, (std::multiset<std::string>{"10.77.1.10", "10.77.1.11", "10.77.1.12"}));
   EXPECT_EQ(crowd_ips.size(), 32u);  // at most 32 datagrams are read on one interface
 
+  // The crowd answers every request with 301 addresses: a search for an address none of them
+  // has still ends within its budget.
+  lanbed::CommandResult absent;
+  const double search_seconds = SecondsOf([&] {
+    absent = bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.9.9"});
+  });
+  EXPECT_EQ(absent.exit_code, 3) << absent.err;
+  EXPECT_LT(search_seconds, 3.0);  // 1.04 s of discovery and the process
+
   // The table for people masks the control bytes of the names and escapes the bytes that are not
   // UTF-8, so that it stays text; JSON escapes the first and replaces the others.
   const auto table = bed.RunInPc({Program("quenbyctl"), "discover"});

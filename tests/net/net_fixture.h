@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,6 +68,12 @@ inline std::map<std::string, std::string> InterfacesByName(const json& devices) 
   std::map<std::string, std::string> out;
   for (const json& device : devices) out[device["name"]] = device["local_ip"];
   return out;
+}
+
+inline double SecondsOf(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace quenby::test

@@ -31,5 +31,37 @@ TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
   StopWine(bed);
 }
 
+TEST(WineDiscovery, LostAndLateAnswersAreOutlastedAndTwinsRefused) {
+  // LAN 0: a device that loses its first four answers, one whose answers are 300 ms late, and
+  // one whose twin (its address, another id) is on LAN 1.
+  json twin = Device(1, 10, "twin", {{"codepage", "850"}});
+  twin["nasemu"]["ip"] = "10.77.1.10";
+  lanbed::LanBed bed(Bed("winelossy", 2, {PcInterface(0), PcInterface(1)},
+                         {Device(0, 10, "first", {{"codepage", "437"}}),
+                          Device(0, 11, "late", {{"reply_delay_ms", 300}, {"codepage", "437"}}),
+                          Device(0, 12, "lost", {{"drop_replies", 4}}), twin}));
+  const auto fast = RunWine(bed, "quenbyctl.exe", {"discover", "--fast", "--json"});
+  ASSERT_EQ(fast.exit_code, 0) << fast.err;
+  const json devices = json::parse(fast.out, nullptr, false);
+  std::set<std::string> names;
+  for (const json& device : devices) names.insert(device["name"].get<std::string>());
+  EXPECT_TRUE(names.contains("lost")) << fast.out;
+  const auto late = RunWine(bed, "quenbyctl.exe", {"codepage", "--device", "10.77.1.11"});
+  EXPECT_EQ(late.exit_code, 0) << late.err;
+
+  const auto refused = RunWine(bed, "quenbyctl.exe", {"codepage", "--device", "10.77.1.10"});
+  EXPECT_EQ(refused.exit_code, 2);
+  const std::string err = WithoutCarriageReturns(refused.err);
+  EXPECT_NE(err.find("devices of different ids answer for 10.77.1.10"), std::string::npos) << err;
+  EXPECT_NE(err.find("  first  interface "), std::string::npos) << err;
+  EXPECT_NE(err.find("  twin  interface "), std::string::npos) << err;
+  // Wine orders the interfaces its own way: choose the twin's by its address.
+  const auto chosen =
+      RunWine(bed, "quenbyctl.exe", {"codepage", "--device", "10.77.1.10", "--iface", "10.77.2.2"});
+  EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+  EXPECT_EQ(WithoutCarriageReturns(chosen.out), "codepage=850\n");
+  StopWine(bed);
+}
+
 }  // namespace
 }  // namespace quenby::test

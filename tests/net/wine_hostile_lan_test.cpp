@@ -33,6 +33,14 @@ TEST(WineHostileLan, TheTableHoldsExactlyTheWellFormedDevices) {
   const auto login =
       RunWine(bed, "quenbyctl.exe", {"login", "--device", "10.77.1.10"}, {"QUENBY_PASSWORD=pw-1"});
   EXPECT_EQ(login.exit_code, 0) << login.err;
+
+  // --all lists the whole crowd of 301, the well-formed devices of LAN 0 beside it.
+  const auto all = RunWine(bed, "quenbyctl.exe", {"discover", "--all", "--json"});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  std::set<std::string> ips;
+  for (const json& device : json::parse(all.out, nullptr, false))
+    ips.insert(device["ip"].get<std::string>());
+  EXPECT_EQ(ips.size(), 3u + 301u);
   StopWine(bed);
 }
 

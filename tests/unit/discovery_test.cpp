@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/fakes/fake_network.h"
 #include "tests/unit/datagram_fixtures.h"
 #include "tests/unit/reply_bytes.h"
@@ -12,6 +14,7 @@ namespace quenby::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::milliseconds;
 
 class DiscoveryTest : public ::testing::Test {
  protected:
@@ -221,9 +224,17 @@ TEST_F(DiscoveryTest, WhichAnswersAreListed) {
       {"an empty name is kept", {{0, Device("", 20), true}}, {{"", 0}}},
   };
   // The command line's discovery on every interface at once lists the same.
-  for (auto discover : {DiscoverDevices, DiscoverDevicesAtOnce})
+  using Discovery = void (*)(NetSession&, DeviceTable&, int, int);
+  const std::pair<const char*, Discovery> discoveries[] = {
+      {"one by one", DiscoverDevices},
+      {"at once",
+       [](NetSession& s, DeviceTable& d, int t, int st) { DiscoverDevicesAtOnce(s, d, t, st); }},
+      {"at once, all", [](NetSession& s, DeviceTable& d, int t, int st) {
+         DiscoverDevicesAtOnce(s, d, t, st, true);
+       }}};
+  for (const auto& [how, discover] : discoveries)
     for (const ListingCase& c : cases) {
-      SCOPED_TRACE(c.name + (discover == DiscoverDevices ? ", one by one" : ", at once"));
+      SCOPED_TRACE(c.name + ", " + how);
       FakeSockets fresh(clock);
       fresh.host_addresses = sockets.host_addresses;
       NetSession run;
@@ -242,78 +253,237 @@ TEST_F(DiscoveryTest, WhichAnswersAreListed) {
     }
 }
 
-TEST_F(DiscoveryTest, AtOnceSendsEverywhereTwiceAndEndsAfterAQuietTime) {
-  DeviceFacts early, late;
-  early.addr = {192, 168, 1, 20};
-  late.addr = {10, 0, 0, 30};
-  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, early), 60ms);
-  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, late), 400ms);
-  DiscoverDevicesAtOnce(session, devices, 3, 3);
-
-  ASSERT_EQ(sockets.sent.size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i)
-    EXPECT_EQ(sockets.sent[i].socket, session.send_socket[static_cast<int>(i % 2)]);
-  EXPECT_EQ(sockets.sent[2].polls_before, 2u * 10u);  // the second round of sends at 50 ms
-  // Quiet for 150 ms after the device heard at 60 ms; the one at 400 ms comes too late.
-  EXPECT_EQ(clock.now, 210ms);
-  ASSERT_EQ(devices.count(), 1);
-  EXPECT_EQ(devices.records()[0].ip, "192.168.1.20");
+DeviceFacts At(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d,
+               std::uint8_t id = 0) {
+  DeviceFacts device;
+  device.addr = {a, b, c, d};
+  device.device_id = {0x00, 0xd0, 0xb8, 0x00, id, d};
+  return device;
 }
 
-TEST_F(DiscoveryTest, AtOnceEndsWithinOneInterfacesBudget) {
-  // A new device every 100 ms keeps it listening, but not beyond the budget.
-  for (std::uint8_t n = 1; n <= 20; ++n) {
-    DeviceFacts device;
-    device.addr = {192, 168, 1, n};
-    sockets.Deliver(Receive(n % 2), DiscoverReplyBytes(session.client_id, device),
-                    std::chrono::milliseconds(100 * n));
+// A LAN of its own for one case of a table: a clock (whose pauses last `stretch` times as
+// long), the sockets and a started session on `hosts`.
+struct FreshLan {
+  explicit FreshLan(std::vector<std::string> hosts, int stretch = 1) {
+    clock.stretch = stretch;
+    sockets.host_addresses = std::move(hosts);
+    EXPECT_TRUE(StartNetwork(session, sockets, clock));
   }
-  DiscoverDevicesAtOnce(session, devices, 3, 3);
-  EXPECT_EQ(clock.now, kAtOnceBudget);
-  EXPECT_EQ(devices.count(), 10);
+  SocketHandle Receive(int iface) const { return session.recv_socket[iface]; }
+
+  FakeClock clock;
+  FakeSockets sockets{clock};
+  NetSession session;
+};
+
+WantedDevice AtIp(std::string ip) {
+  WantedDevice wanted;
+  wanted.ip = std::move(ip);
+  return wanted;
 }
 
-TEST_F(DiscoveryTest, OneDeviceEndsAsSoonAsItAnswers) {
-  DeviceFacts other, wanted;
-  other.addr = {192, 168, 1, 20};
-  wanted.addr = {10, 0, 0, 30};
+TEST_F(DiscoveryTest, AtOnceSendsSixTimesAndWaitsAsLongAsTheLanIsLate) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<int, milliseconds>> answers;  // interface, arrival
+    std::size_t listed;
+    milliseconds ends;
+  };
+  const Case cases[] = {
+      // Wired: answered at once, so the last request's answers are in 30 ms after it.
+      {"prompt", {{0, 1ms}, {1, 2ms}, {1, 70ms}}, 3, 230ms},
+      {"prompt, a device too late for it", {{0, 1ms}, {1, 2ms}, {1, 400ms}}, 2, 230ms},
+      // A new device keeps it listening for the quiet time.
+      {"prompt, a device lost until the last request", {{0, 1ms}, {1, 2ms}, {0, 205ms}}, 3, 355ms},
+      // An interface that no device answers promptly may be a Wi-Fi one.
+      {"one interface prompt, the other silent", {{0, 1ms}, {0, 2ms}}, 2, 550ms},
+      // Wi-Fi: the first answer is 60 ms late, so every request is given 350 ms.
+      {"late", {{0, 60ms}, {1, 480ms}}, 2, 630ms},
+      {"late, nothing answers", {}, 0, 550ms},
+      // A new device every 100 ms keeps it listening, but not beyond the budget.
+      {"a stream of new devices",
+       {{0, 100ms},
+        {1, 200ms},
+        {0, 300ms},
+        {1, 400ms},
+        {0, 500ms},
+        {1, 600ms},
+        {0, 700ms},
+        {1, 800ms},
+        {0, 900ms},
+        {1, 1000ms},
+        {0, 1100ms}},
+       10,
+       kAtOnceBudget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshLan lan(sockets.host_addresses);
+    std::uint8_t n = 0;
+    for (const auto& [iface, at] : c.answers)
+      lan.sockets.Deliver(lan.Receive(iface),
+                          DiscoverReplyBytes(lan.session.client_id, At(192, 168, 1, ++n)), at);
+    DiscoverDevicesAtOnce(lan.session, devices, 3, 3);
+    EXPECT_EQ(devices.count(), static_cast<int>(c.listed));
+    EXPECT_EQ(lan.clock.now, c.ends);
+    ASSERT_EQ(lan.sockets.sent.size(), 2u * kListingSends);
+    for (std::size_t i = 0; i < lan.sockets.sent.size(); ++i)
+      EXPECT_EQ(lan.sockets.sent[i].socket, lan.session.send_socket[static_cast<int>(i % 2)]);
+  }
+}
+
+TEST_F(DiscoveryTest, AtOnceReadsAtMost32NewDatagramsPerInterfaceUnlessAll) {
+  // 40 devices, each answering twice: the repeated answers are not among the 32.
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all" : "not all");
+    FreshLan lan(std::vector<std::string>{"192.168.1.5"});
+    for (int round = 0; round < 2; ++round)
+      for (std::uint8_t n = 1; n <= 40; ++n)
+        lan.sockets.Deliver(lan.Receive(0),
+                            DiscoverReplyBytes(lan.session.client_id, At(192, 168, 1, n)),
+                            milliseconds(round * 40 + 1));
+    DiscoverDevicesAtOnce(lan.session, devices, 3, 3, all);
+    EXPECT_EQ(devices.count(), all ? 40 : 32);
+  }
+}
+
+TEST_F(DiscoveryTest, RecordsPerInterfaceAreBounded) {
+  // A host answering with ever new addresses: 3,000 on interface 0 within the budget.
+  for (int n = 0; n < 3000; ++n)
+    sockets.Deliver(
+        Receive(0),
+        DiscoverReplyBytes(session.client_id, At(10, 1, static_cast<std::uint8_t>(n / 250),
+                                                 static_cast<std::uint8_t>(n % 250 + 1))),
+        milliseconds(n / 4));
+  DiscoverDevicesAtOnce(session, devices, 3, 3, true);
+  EXPECT_EQ(devices.count(), kMaxRecordsPerInterface);
+  EXPECT_LE(clock.now, kAtOnceBudget);
+}
+
+TEST_F(DiscoveryTest, OneDeviceEndsSoonAfterItAnswers) {
   // Datagrams of other kinds stream in all the while.
   for (int t = 0; t < 2000; t += 2)
-    sockets.Deliver(Receive(1), FromHex("08" + std::string(kFixtureClientHex)),
-                    std::chrono::milliseconds(t));
-  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, other), 10ms);
-  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, wanted), 300ms);
-  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, wanted), 301ms);
-  EXPECT_TRUE(DiscoverDevice(session, devices, 3, 3, "10.0.0.30"));
-  EXPECT_LE(clock.now, 300ms);
+    sockets.Deliver(Receive(1), FromHex("08" + std::string(kFixtureClientHex)), milliseconds(t));
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(192, 168, 1, 20)), 10ms);
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 21)), 10ms);
+  // Heard first on interface 1, then on interface 0: the lower interface is the one listed.
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30)), 300ms);
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30)), 301ms);
+  const DeviceSearch search = DiscoverDevice(session, devices, 3, 3, AtIp("10.0.0.30"));
+  EXPECT_EQ(clock.now, 300ms + kTwinWait);
+  ASSERT_EQ(search.wanted.size(), 2u);
+  const DeviceRecord* one = OneDevice(search.wanted);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->iface, 0);
   ASSERT_NE(devices.FindByIp("10.0.0.30"), nullptr);
-  EXPECT_EQ(devices.FindByIp("10.0.0.30")->iface, 1);
+  EXPECT_EQ(devices.FindByIp("10.0.0.30")->iface, 0);
   EXPECT_TRUE(devices.ContainsIp("192.168.1.20"));
+  EXPECT_EQ(sockets.sent.size(), 2u * kListingSends);
 
   FakeSockets silent(clock);
   silent.host_addresses = sockets.host_addresses;
   NetSession run;
   ASSERT_TRUE(StartNetwork(run, silent, clock));
   clock.now = {};
-  EXPECT_FALSE(DiscoverDevice(run, devices, 3, 3, "10.0.0.30"));
+  EXPECT_TRUE(DiscoverDevice(run, devices, 3, 3, AtIp("10.0.0.30")).wanted.empty());
   EXPECT_EQ(clock.now, kAtOnceBudget);
+  // It went on asking while the device was silent: six requests, then one every 150 ms.
+  EXPECT_EQ(silent.sent.size(), 2u * (kListingSends + 5));
+}
+
+TEST_F(DiscoveryTest, TwinsAndTheAddressOfAMove) {
+  struct Heard {
+    int iface;
+    DeviceFacts device;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Heard> answers;  // in this order, 1 ms apart
+    WantedDevice wanted;
+    std::vector<int> wanted_ifaces;
+    bool one_device;
+    std::vector<int> also_ifaces;
+  };
+  const DeviceFacts a = At(10, 0, 0, 30, 1), twin = At(10, 0, 0, 30, 2), b = At(10, 0, 0, 40, 3);
+  const Case cases[] = {
+      {"twins on two interfaces", {{1, a}, {0, twin}}, AtIp("10.0.0.30"), {0, 1}, false, {}},
+      {"twins on one interface", {{0, a}, {0, twin}}, AtIp("10.0.0.30"), {0, 0}, false, {}},
+      {"one device, twice on one interface", {{0, a}, {0, a}}, AtIp("10.0.0.30"), {0}, true, {}},
+      {"found by its id at another address",
+       {{0, b}, {1, a}},
+       {.ip = {}, .device_id = a.device_id, .also_ip = {}},
+       {1},
+       true,
+       {}},
+      {"the new address of a move is another device's",
+       {{0, a}, {1, b}},
+       {.ip = "10.0.0.30", .device_id = {}, .also_ip = "10.0.0.40"},
+       {0},
+       true,
+       {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshLan lan(sockets.host_addresses);
+    milliseconds at{1};
+    for (const Heard& heard : c.answers)
+      lan.sockets.Deliver(lan.Receive(heard.iface),
+                          DiscoverReplyBytes(lan.session.client_id, heard.device), at++);
+    const DeviceSearch search = DiscoverDevice(lan.session, devices, 3, 3, c.wanted);
+    std::vector<int> wanted_ifaces, also_ifaces;
+    for (const DeviceRecord& record : search.wanted) wanted_ifaces.push_back(record.iface);
+    for (const DeviceRecord& record : search.at_also_ip) also_ifaces.push_back(record.iface);
+    EXPECT_EQ(wanted_ifaces, c.wanted_ifaces);
+    EXPECT_EQ(OneDevice(search.wanted) != nullptr, c.one_device);
+    EXPECT_EQ(also_ifaces, c.also_ifaces);
+  }
+}
+
+TEST_F(DiscoveryTest, BoundsHoldOnAClockWhosePausesLastThreeTimesAsLong) {
+  // As a 5 ms sleep lasts a 15.6 ms tick on Windows. Every search still ends by its budget on
+  // the clock, give or take one round, under a stream that never ends.
+  struct Case {
+    std::string name;
+    std::function<void(NetSession&)> run;
+    milliseconds at_most;
+  };
+  const Case cases[] = {
+      {"listing, nothing answers",
+       // The last request goes out in the first slow round past 200 ms.
+       [&](NetSession& s) { DiscoverDevicesAtOnce(s, devices, 3, 3); }, 225ms + kLateAnswer},
+      {"listing of every device",
+       [&](NetSession& s) { DiscoverDevicesAtOnce(s, devices, 3, 3, true); }, kAtOnceBudget},
+      {"one device that never answers",
+       [&](NetSession& s) { DiscoverDevice(s, devices, 3, 3, AtIp("10.9.9.9")); }, kAtOnceBudget},
+      {"the drain", [&](NetSession& s) { DrainAfterDiscovery(s, 0); }, kAtOnceBudget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshLan lan(sockets.host_addresses, 3);
+    // Interface 0 hears a new device every 3 ms for ten seconds, interface 1 nothing.
+    if (c.name != "listing, nothing answers")
+      for (int n = 0; n < 3000; ++n)
+        lan.sockets.Deliver(
+            lan.Receive(0),
+            DiscoverReplyBytes(lan.session.client_id, At(10, 1, static_cast<std::uint8_t>(n / 250),
+                                                         static_cast<std::uint8_t>(n % 250 + 1))),
+            milliseconds(3 * n));
+    c.run(lan.session);
+    EXPECT_LE(lan.clock.now, c.at_most + 3 * kAtOnceRound);
+    EXPECT_GE(lan.clock.now, c.at_most - 3 * kAtOnceRound);
+  }
 }
 
 TEST_F(DiscoveryTest, TheAnswersAfterTheDevicesAreDrainedUntilARoundIsQuiet) {
-  DeviceFacts wanted, other;
-  wanted.addr = {10, 0, 0, 30};
-  other.addr = {10, 0, 0, 31};
-  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, wanted), 1ms);
-  // A crowd still answering after the device: its answers come in one round after another.
-  for (int t = 2; t < 40; ++t)
-    sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, other),
-                    std::chrono::milliseconds(t));
+  // A crowd still answering after the search: its answers come in one round after another.
+  for (int t = 0; t < 38; ++t)
+    sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 31)),
+                    milliseconds(t));
   // Other interfaces keep what they got.
-  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, other), 2ms);
-  ASSERT_TRUE(DiscoverDevice(session, devices, 3, 3, "10.0.0.30"));
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 31)), 2ms);
   EXPECT_EQ(DrainAfterDiscovery(session, 0), 38);
   EXPECT_EQ(sockets.Unread(Receive(0)), 0u);
-  EXPECT_LT(clock.now, 60ms);
+  EXPECT_EQ(clock.now, 45ms);  // the round after the last answer finds none
   EXPECT_EQ(sockets.Unread(Receive(1)), 1u);
   EXPECT_EQ(DrainAfterDiscovery(session, 7), 0);  // no such interface
 }

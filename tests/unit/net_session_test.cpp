@@ -104,5 +104,78 @@ TEST_F(StartNetworkTest, StopWithoutInterfacesStillCleansUp) {
   EXPECT_EQ(sockets.events, (std::vector<std::string>{"startup", "cleanup"}));
 }
 
+// Nine interfaces, as getifaddrs might give them: eth0 with a labelled alias, eth1 with an
+// unlabelled second address, then wlan0 to wlan4.
+std::vector<LocalInterface> NineInterfaces() {
+  std::vector<LocalInterface> listed = {
+      {"eth0", "10.0.0.2"}, {"eth0:1", "10.0.0.3"}, {"eth1", "10.1.0.2"}, {"eth1", "10.1.0.3"}};
+  for (int i = 0; i < 5; ++i)
+    listed.push_back({"wlan" + std::to_string(i), "10.2." + std::to_string(i) + ".2"});
+  return listed;
+}
+
+TEST(ChooseInterfaces, ByIndexNameOrAddress) {
+  struct Case {
+    std::string only;
+    std::vector<int> indexes;
+    std::string error;  // a part of it
+  };
+  const Case cases[] = {
+      {"", {0, 1, 2, 3, 4, 5, 6, 7}, ""},
+      {"8", {8}, ""},
+      {"0", {0}, ""},
+      {"eth0:1", {1}, ""},
+      {"eth0", {0}, ""},  // the label names one address only
+      {"wlan4", {8}, ""},
+      {"10.1.0.3", {3}, ""},
+      {"eth1", {}, "the interface eth1 has several addresses: 2 (10.1.0.2), 3 (10.1.0.3)"},
+      {"9", {}, "no interface 9 among the 9 listed"},
+      {"08", {}, "no interface 08"},
+      {"-1", {}, "no interface -1"},
+      {"10.9.9.9", {}, "no interface 10.9.9.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--iface '" + c.only + "'");
+    const InterfaceChoice choice = ChooseInterfaces(NineInterfaces(), c.only);
+    EXPECT_EQ(choice.indexes, c.indexes);
+    if (c.error.empty())
+      EXPECT_EQ(choice.error, "");
+    else
+      EXPECT_NE(choice.error.find(c.error), std::string::npos) << choice.error;
+  }
+}
+
+TEST_F(StartNetworkTest, TheCommandLineTakesItsOwnInterfacesAndNumbersThemInTheList) {
+  sockets.host_addresses = {"127.0.1.1"};  // a stock machine: the host name is loopback
+  sockets.own_interfaces = NineInterfaces();
+  ASSERT_TRUE(
+      StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, {}));
+  EXPECT_EQ(session.iface_count, 8);
+  EXPECT_EQ(session.listed.size(), 9u);
+  EXPECT_EQ(session.local_ip[1], "10.0.0.3");
+  EXPECT_EQ(session.iface_number[7], 7);
+
+  ASSERT_TRUE(StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces,
+                           "wlan4"));
+  ASSERT_EQ(session.iface_count, 1);
+  EXPECT_EQ(session.local_ip[0], "10.2.4.2");
+  EXPECT_EQ(session.iface_number[0], 8);
+  EXPECT_EQ(session.choice_error, "");
+
+  // A choice that names no interface opens nothing.
+  FakeSockets fresh(clock);
+  fresh.own_interfaces = NineInterfaces();
+  ASSERT_TRUE(
+      StartNetwork(session, fresh, clock, kGroupAddress, InterfaceSource::OwnInterfaces, "eth1"));
+  EXPECT_EQ(session.iface_count, 0);
+  EXPECT_NE(session.choice_error, "");
+  EXPECT_EQ(fresh.events, (std::vector<std::string>{"startup"}));
+
+  // The window's source ignores the machine's interfaces.
+  ASSERT_TRUE(StartNetwork(session, sockets, clock));
+  ASSERT_EQ(session.iface_count, 1);
+  EXPECT_EQ(session.local_ip[0], "127.0.1.1");
+}
+
 }  // namespace
 }  // namespace quenby::testing

@@ -1,0 +1,50 @@
+#include "cli/device_search.h"
+
+#include "cli/device_output.h"
+#include "cli/run_network.h"
+#include "protocol/discovery.h"
+
+namespace quenby {
+namespace {
+
+// "NAME  interface 1 (10.77.2.2)  device 00d0b8010210", one per answer.
+std::string AnswerLines(const std::vector<DeviceRecord>& answers, const NetSession& session) {
+  std::string lines;
+  for (const DeviceRecord& answer : answers)
+    lines += "\n  " + Printable(answer.name) + "  interface " + InterfaceText(answer, session) +
+             "  device " + DeviceIdHex(answer.key);
+  return lines;
+}
+
+}  // namespace
+
+DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtype_filter,
+                               const std::string& device, const std::string& new_ip) {
+  NetSession& session = state.session;
+  if (!session.choice_error.empty()) return {2, "--iface: " + session.choice_error};
+  const WantedDevice wanted{
+      .ip = device, .device_id = {}, .also_ip = new_ip != device ? new_ip : ""};
+  const DeviceSearch search =
+      DiscoverDevice(session, state.devices, type_filter, subtype_filter, wanted);
+  if (search.wanted.empty()) {
+    const std::string why = UnusableInterfaces(session);
+    return {3, "no device at " + device + " answered discovery" + (why.empty() ? "" : ": ") + why};
+  }
+  const DeviceRecord* chosen = OneDevice(search.wanted);
+  if (chosen == nullptr)
+    return {2, "devices of different ids answer for " + device +
+                   "; choose one with --iface INDEX:" + AnswerLines(search.wanted, session)};
+  std::vector<DeviceRecord> others;
+  for (const DeviceRecord& answer : search.at_also_ip)
+    if (answer.key.device_id != chosen->key.device_id) others.push_back(answer);
+  if (!others.empty())
+    return {2, "another device answers for " + new_ip +
+                   ", and two devices at one address are lost to both (--force sends it all "
+                   "the same):" +
+                   AnswerLines(others, session)};
+  const int iface = chosen->iface;
+  DrainAfterDiscovery(session, iface);
+  return {0, {}, iface};
+}
+
+}  // namespace quenby

@@ -1,0 +1,24 @@
+// The one device a quenbyctl command acts on: the one discover lists for its address.
+#pragma once
+
+#include <string>
+
+#include "protocol/operations.h"
+
+namespace quenby {
+
+struct DeviceChoice {
+  int status = 0;     // 0: found; otherwise the run's exit status
+  std::string error;  // when not found
+  int iface = -1;     // the session's interface of the device found
+};
+
+// Discovers the device at `device` on the session's interfaces and leaves its record, at its
+// lowest interface, first for that address in `state.devices`; then drains the answers still
+// coming to that interface. Refuses (status 2) when devices of different ids answer for the
+// address, naming each, and, when `new_ip` is given (a move), when another device answers for
+// `new_ip`; status 3 when no device answers.
+DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtype_filter,
+                               const std::string& device, const std::string& new_ip);
+
+}  // namespace quenby
