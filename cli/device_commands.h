@@ -32,6 +32,7 @@ class DeviceCommands {
     int type_filter = 3;
     int subtype_filter = 3;
     bool dry_run = false;
+    int tries = 0;  // 0: as each operation's re-sending says
   };
 
  private:

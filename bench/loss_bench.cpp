@@ -1,0 +1,217 @@
+// quenbyctl on lossy and late LANs: for a clean LAN, 10 % and 30 % loss each way and a Wi-Fi
+// profile (10 % loss, answers 50 to 300 ms late), the share of runs in which `discover --fast`
+// lists all three devices and in which `codepage`, `login` and `set-static` succeed, with their
+// median and worst times. Loss is made with nftables in the PC's namespace. Prints its figures;
+// asserts nothing.
+//
+//   loss_bench [--runs N]                 N runs of each command per profile (40); builds one
+//                                         LAN per profile, measures inside its PC namespace,
+//                                         removes it
+//   loss_bench --inside LOSS RUNS IDS     (run by the above) on the network it finds itself in
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "testbed/lan_bed.h"
+#include "testbed/lan_description.h"
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDevices = 3;
+constexpr const char* kPassword = "bench";
+constexpr const char* kLossTable = "quenby_loss";
+
+struct NetworkProfile {
+  const char* name;
+  int loss_percent;
+  bool late;  // the devices answer 50, 175 and 300 ms late
+};
+
+constexpr NetworkProfile kProfiles[] = {
+    {"clean", 0, false},
+    {"10 % loss", 10, false},
+    {"30 % loss", 30, false},
+    {"Wi-Fi", 10, true},
+};
+
+// Every run of one command: whether it succeeded and how long it took.
+struct Runs {
+  std::vector<double> milliseconds;
+  int succeeded = 0;
+
+  void Add(bool success, Clock::time_point start) {
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    succeeded += success ? 1 : 0;
+  }
+  json Figures() const {
+    std::vector<double> sorted = milliseconds;
+    std::sort(sorted.begin(), sorted.end());
+    return {{"runs", sorted.size()},
+            {"succeeded", succeeded},
+            {"median", sorted.empty() ? 0.0 : sorted[sorted.size() / 2]},
+            {"worst", sorted.empty() ? 0.0 : sorted.back()}};
+  }
+};
+
+lanbed::CommandResult Nft(const std::string& command) {
+  return lanbed::Run({"nft", command});
+}
+
+// Drops `percent` of the protocol's datagrams each way: the requests going out, the devices'
+// answers (all sent from the device port) coming in.
+bool StartLoss(int percent) {
+  if (percent == 0) return true;
+  const std::string drop = " numgen random mod 100 < " + std::to_string(percent) + " drop";
+  const std::string table = std::string("inet ") + kLossTable;
+  for (const std::string& command :
+       {"add table " + table,
+        "add chain " + table + " input { type filter hook input priority 0; }",
+        "add chain " + table + " output { type filter hook output priority 0; }",
+        "add rule " + table + " input udp sport 13579" + drop,
+        "add rule " + table + " output udp dport 13579" + drop}) {
+    const auto result = Nft(command);
+    if (result.exit_code != 0) {
+      std::fprintf(stderr, "nft %s: %s\n", command.c_str(), result.err.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+void StopLoss(int percent) {
+  if (percent > 0) Nft(std::string("delete table inet ") + kLossTable);
+}
+
+// Where the device of that id is now, by a discovery on the clean network; empty if not found.
+std::string AddressOf(const std::string& ctl, const std::string& device_id, int loss_percent) {
+  StopLoss(loss_percent);
+  std::string found;
+  for (int round = 0; round < 3 && found.empty(); ++round) {
+    const auto listed = lanbed::Run({ctl, "discover", "--fast", "--json"});
+    const json rows = json::parse(listed.out, nullptr, false);
+    if (!rows.is_array()) continue;
+    for (const json& row : rows)
+      if (row.value("device_id", "") == device_id) found = row.value("ip", "");
+  }
+  StartLoss(loss_percent);
+  return found;
+}
+
+int MeasureInside(int loss_percent, int runs, const std::vector<std::string>& ids) {
+  const std::string ctl = lanbed::ProgramFolder() + "/quenbyctl";
+  setenv("QUENBY_PASSWORD", kPassword, 1);
+  if (!StartLoss(loss_percent)) return 1;
+  std::vector<std::string> addresses;
+  for (int n = 0; n < kDevices; ++n) addresses.push_back("10.77.1." + std::to_string(10 + n));
+  Runs discover, query, login, move;
+  for (int run = 0; run < runs; ++run) {
+    auto start = Clock::now();
+    const auto listed =
+        lanbed::Run({ctl, "discover", "--fast", "--json"}, std::chrono::seconds(30));
+    const json rows = json::parse(listed.out, nullptr, false);
+    discover.Add(listed.exit_code == 0 && rows.is_array() && rows.size() == kDevices, start);
+
+    // Each run addresses the next device, so that every answer delay takes its turn.
+    const std::size_t n = static_cast<std::size_t>(run) % kDevices;
+    const std::string& device = addresses[n];
+    start = Clock::now();
+    query.Add(
+        lanbed::Run({ctl, "codepage", "--device", device}, std::chrono::seconds(30)).exit_code == 0,
+        start);
+    start = Clock::now();
+    login.Add(
+        lanbed::Run({ctl, "login", "--device", device}, std::chrono::seconds(30)).exit_code == 0,
+        start);
+
+    // Between .10-.12 and .60-.62 and back; a move counts when it was reported done and the
+    // device is found where it was sent.
+    const std::string target =
+        "10.77.1." + std::to_string((device.ends_with(".6" + std::to_string(n)) ? 10 : 60) + n);
+    start = Clock::now();
+    const bool reported = lanbed::Run({ctl, "set-static", "--device", device, "--ip", target},
+                                      std::chrono::seconds(60))
+                              .exit_code == 0;
+    move.milliseconds.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const std::string now_at = AddressOf(ctl, ids[n], loss_percent);
+    move.succeeded += reported && now_at == target ? 1 : 0;
+    if (!now_at.empty()) addresses[n] = now_at;
+  }
+  StopLoss(loss_percent);
+  const json figures = {{"discover", discover.Figures()},
+                        {"query", query.Figures()},
+                        {"login", login.Figures()},
+                        {"move", move.Figures()}};
+  std::printf("%s\n", figures.dump().c_str());
+  return 0;
+}
+
+std::string Cell(const json& figures) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%3.0f %% %6.0f %6.0f",
+                100.0 * figures["succeeded"].get<double>() / figures["runs"].get<double>(),
+                figures["median"].get<double>(), figures["worst"].get<double>());
+  return text;
+}
+
+int Drive(const char* self, int runs) {
+  std::printf(
+      "quenbyctl on one LAN of %d devices, %d runs per profile: share of runs that succeeded,\n"
+      "median and worst ms (discover --fast succeeds when it lists all %d devices; a move when\n"
+      "it was reported done and the device is at its new address)\n",
+      kDevices, runs, kDevices);
+  std::printf("%-10s %-23s %-23s %-23s %s\n", "network", "discover --fast", "codepage", "login",
+              "set-static");
+  const auto started = Clock::now();
+  for (const NetworkProfile& profile : kProfiles) {
+    json bed = lanbed::EqualLans("lossbench", 1, kDevices,
+                                 {{"codepage", "437"}, {"login", {{"password", kPassword}}}});
+    std::vector<std::string> ids;
+    for (std::size_t n = 0; n < bed["devices"].size(); ++n) {
+      json& config = bed["devices"][n]["nasemu"];
+      if (profile.late) config["reply_delay_ms"] = 50 + 125 * static_cast<int>(n);
+      ids.push_back(config["device_id"].get<std::string>());
+    }
+    lanbed::LanBed lan(bed);
+    std::vector<std::string> argv = {self, "--inside", std::to_string(profile.loss_percent),
+                                     std::to_string(runs)};
+    argv.insert(argv.end(), ids.begin(), ids.end());
+    const auto run = lan.RunInPc(argv, std::chrono::seconds(60) * runs);
+    const json figures = json::parse(run.out, nullptr, false);
+    if (run.exit_code != 0 || figures.is_discarded()) {
+      std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
+      return 1;
+    }
+    std::printf("%-10s %-23s %-23s %-23s %s\n", profile.name, Cell(figures["discover"]).c_str(),
+                Cell(figures["query"]).c_str(), Cell(figures["login"]).c_str(),
+                Cell(figures["move"]).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("whole run: %.0f s\n", std::chrono::duration<double>(Clock::now() - started).count());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 + kDevices && std::strcmp(argv[1], "--inside") == 0)
+    return MeasureInside(std::atoi(argv[2]), std::atoi(argv[3]),
+                         std::vector<std::string>(argv + 4, argv + argc));
+  int runs = 40;
+  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
+  if (runs < 1 || runs > 1000 || (argc != 1 && argc != 3)) {
+    std::fprintf(stderr, "usage: loss_bench [--runs N]   (N from 1 to 1000, 40 by default)\n");
+    return 2;
+  }
+  return Drive(argv[0], runs);
+}
