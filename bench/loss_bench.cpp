@@ -44,24 +44,33 @@ constexpr NetworkProfile kProfiles[] = {
     {"Wi-Fi", 10, true},
 };
 
-// Every run of one command: whether it succeeded and how long it took.
+// Every run of one command: whether it succeeded, how long it took, and how many ended
+// because the device's own discovery did not find it (status 3).
 struct Runs {
   std::vector<double> milliseconds;
   int succeeded = 0;
+  int undiscovered = 0;
 
-  void Add(bool success, Clock::time_point start) {
+  void Add(bool success, Clock::time_point start, int exit_code = 0) {
     milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     succeeded += success ? 1 : 0;
+    undiscovered += exit_code == 3 ? 1 : 0;
   }
   json Figures() const {
     std::vector<double> sorted = milliseconds;
     std::sort(sorted.begin(), sorted.end());
     return {{"runs", sorted.size()},
             {"succeeded", succeeded},
+            {"undiscovered", undiscovered},
             {"median", sorted.empty() ? 0.0 : sorted[sorted.size() / 2]},
             {"worst", sorted.empty() ? 0.0 : sorted.back()}};
   }
 };
+
+// quenbyctl ARGS, bounded in time; its exit status.
+int Status(const std::vector<std::string>& argv) {
+  return lanbed::Run(argv, std::chrono::seconds(60)).exit_code;
+}
 
 lanbed::CommandResult Nft(const std::string& command) {
   return lanbed::Run({"nft", command});
@@ -114,6 +123,7 @@ int MeasureInside(int loss_percent, int runs, const std::vector<std::string>& id
   std::vector<std::string> addresses;
   for (int n = 0; n < kDevices; ++n) addresses.push_back("10.77.1." + std::to_string(10 + n));
   Runs discover, query, login, move;
+  int unseen_moves = 0;
   for (int run = 0; run < runs; ++run) {
     auto start = Clock::now();
     const auto listed =
@@ -125,52 +135,54 @@ int MeasureInside(int loss_percent, int runs, const std::vector<std::string>& id
     const std::size_t n = static_cast<std::size_t>(run) % kDevices;
     const std::string& device = addresses[n];
     start = Clock::now();
-    query.Add(
-        lanbed::Run({ctl, "codepage", "--device", device}, std::chrono::seconds(30)).exit_code == 0,
-        start);
+    int status = Status({ctl, "codepage", "--device", device});
+    query.Add(status == 0, start, status);
     start = Clock::now();
-    login.Add(
-        lanbed::Run({ctl, "login", "--device", device}, std::chrono::seconds(30)).exit_code == 0,
-        start);
+    status = Status({ctl, "login", "--device", device});
+    login.Add(status == 0, start, status);
 
     // Between .10-.12 and .60-.62 and back; a move counts when it was reported done and the
     // device is found where it was sent.
     const std::string target =
         "10.77.1." + std::to_string((device.ends_with(".6" + std::to_string(n)) ? 10 : 60) + n);
     start = Clock::now();
-    const bool reported = lanbed::Run({ctl, "set-static", "--device", device, "--ip", target},
-                                      std::chrono::seconds(60))
-                              .exit_code == 0;
-    move.milliseconds.push_back(
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    status = Status({ctl, "set-static", "--device", device, "--ip", target});
+    const auto ended = Clock::now();
     const std::string now_at = AddressOf(ctl, ids[n], loss_percent);
-    move.succeeded += reported && now_at == target ? 1 : 0;
+    move.Add(status == 0 && now_at == target, start, status);
+    move.milliseconds.back() = std::chrono::duration<double, std::milli>(ended - start).count();
+    // Reported done, yet not there: what a move must never be.
+    unseen_moves += status == 0 && now_at != target ? 1 : 0;
     if (!now_at.empty()) addresses[n] = now_at;
   }
   StopLoss(loss_percent);
   const json figures = {{"discover", discover.Figures()},
                         {"query", query.Figures()},
                         {"login", login.Figures()},
-                        {"move", move.Figures()}};
+                        {"move", move.Figures()},
+                        {"unseen_moves", unseen_moves}};
   std::printf("%s\n", figures.dump().c_str());
   return 0;
 }
 
+// "share median worst (undiscovered)".
 std::string Cell(const json& figures) {
   char text[64];
-  std::snprintf(text, sizeof text, "%3.0f %% %6.0f %6.0f",
+  std::snprintf(text, sizeof text, "%3.0f %% %6.0f %6.0f (%d)",
                 100.0 * figures["succeeded"].get<double>() / figures["runs"].get<double>(),
-                figures["median"].get<double>(), figures["worst"].get<double>());
+                figures["median"].get<double>(), figures["worst"].get<double>(),
+                figures["undiscovered"].get<int>());
   return text;
 }
 
 int Drive(const char* self, int runs) {
   std::printf(
       "quenbyctl on one LAN of %d devices, %d runs per profile: share of runs that succeeded,\n"
-      "median and worst ms (discover --fast succeeds when it lists all %d devices; a move when\n"
-      "it was reported done and the device is at its new address)\n",
+      "median and worst ms, and (in brackets) the runs that ended because the command's own\n"
+      "discovery did not find the device. discover --fast succeeds when it lists all %d\n"
+      "devices; a move when it was reported done and the device is at its new address.\n",
       kDevices, runs, kDevices);
-  std::printf("%-10s %-23s %-23s %-23s %s\n", "network", "discover --fast", "codepage", "login",
+  std::printf("%-10s %-27s %-27s %-27s %s\n", "network", "discover --fast", "codepage", "login",
               "set-static");
   const auto started = Clock::now();
   for (const NetworkProfile& profile : kProfiles) {
@@ -192,9 +204,12 @@ int Drive(const char* self, int runs) {
       std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
       return 1;
     }
-    std::printf("%-10s %-23s %-23s %-23s %s\n", profile.name, Cell(figures["discover"]).c_str(),
+    std::printf("%-10s %-27s %-27s %-27s %s\n", profile.name, Cell(figures["discover"]).c_str(),
                 Cell(figures["query"]).c_str(), Cell(figures["login"]).c_str(),
                 Cell(figures["move"]).c_str());
+    if (figures["unseen_moves"].get<int>() > 0)
+      std::printf("           %d moves reported done but not seen at their new address\n",
+                  figures["unseen_moves"].get<int>());
     std::fflush(stdout);
   }
   std::printf("whole run: %.0f s\n", std::chrono::duration<double>(Clock::now() - started).count());

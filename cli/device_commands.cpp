@@ -229,8 +229,8 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
                     "device subtype of an extended discovery reply, 0 for any (3)")
         ->check(CLI::Range(0, 255));
     sub->add_option("--tries", options_.tries,
-                    "send each request at most N times within its wait (default: again every "
-                    "200 ms, but control and notify-addon once)")
+                    "send each request at most N times within its wait (default: again after "
+                    "each 100 ms without an answer, but control and notify-addon once)")
         ->check(CLI::Range(1, 100));
     AddGlobalOptions(*sub, globals);
     switch (command.kind) {

@@ -10,10 +10,12 @@
 
 namespace quenby {
 
-// A request goes out again after this long without an accepted answer: about two attempts of
-// the wait, longer than a wired LAN's answer takes, short enough for several tries in the
-// shortest wait (about 1.1 s).
-inline constexpr std::chrono::milliseconds kTryInterval{200};
+// A request goes out again after this long without an accepted answer: after every failed
+// attempt of the wait (a poll and a pause, 110 ms), far longer than a wired LAN's answer takes,
+// so that the shortest wait (about 1.1 s) holds ten tries and a 30 % loss each way seldom
+// defeats them all. An answer that comes later than that still counts, whichever send it
+// answers; the sends it overtook cost the device nothing but answering again.
+inline constexpr std::chrono::milliseconds kTryInterval{100};
 
 // True for the operations whose request does the same when it arrives twice as once: the
 // queries, the login and the settings of a value (a move too: the device, once moved, no longer

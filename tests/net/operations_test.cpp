@@ -206,11 +206,11 @@ TEST(Operations, Param5WaitsForAnAnswerToItsOwnPort) {
   EXPECT_EQ(json::parse(to_source.out, nullptr, false),
             (json{{"device", "10.77.1.11"}, {"param5", "p5"}}));
   // An answer to the group never reaches the socket it waits on; the device acted all the same,
-  // on each of the six sends of the wait.
+  // on each of the eleven sends of the wait.
   const auto to_group = Ctl(bed, On({"set-param5", "p5"}));
   EXPECT_EQ(to_group.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(to_group, "did not answer SetParam5"));
-  EXPECT_EQ(bed.DeviceSets(0).size(), 6u);
+  EXPECT_EQ(bed.DeviceSets(0).size(), 11u);
 }
 
 TEST(Operations, UnansweredSetFails) {
@@ -253,7 +253,7 @@ TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
   EXPECT_TRUE(SaysOneLine(result, "the device did not answer; it may have moved: run discover"));
   // The whole 100 attempts, a few of them ended at once by the old address's answers to the
   // re-sent requests.
-  EXPECT_GT(seconds, 10.0);
+  EXPECT_GT(seconds, 9.5);
   EXPECT_LT(seconds, 14.0);
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 2u);

@@ -15,25 +15,25 @@ using namespace std::chrono_literals;
 struct Case {
   Operation operation;
   std::int32_t (*run)(ProtocolState&);
-  std::size_t sends;  // unanswered, without --tries: 1 + attempt limit / 2 when re-sent
+  std::size_t sends;  // unanswered, without --tries: after every failed attempt when re-sent
 };
 
 // Written out apart from the policy's table: what a user may rely on.
 const Case kCases[] = {
-    {Operation::Login, Login, 6},
-    {Operation::QueryVolumes, QueryVolumes, 11},
-    {Operation::QueryWorkgroup, QueryWorkgroup, 6},
-    {Operation::QueryCodepage, QueryCodepage, 6},
-    {Operation::QuerySharename, QuerySharename, 11},
-    {Operation::QueryIdeok, QueryIdeok, 11},
-    {Operation::QueryBtFirmware, QueryBtFirmware, 11},
-    {Operation::QueryDomain, QueryDomain, 11},
-    {Operation::SetStaticAddress, SetStaticAddress, 51},
-    {Operation::SetDhcp, SetDhcp, 51},
-    {Operation::SetParam5, SetParam5, 6},
-    {Operation::SetWorkgroup, SetWorkgroup, 6},
-    {Operation::SetCodepage, SetCodepage, 6},
-    {Operation::SetAccessMode, SetAccessMode, 6},
+    {Operation::Login, Login, 11},
+    {Operation::QueryVolumes, QueryVolumes, 21},
+    {Operation::QueryWorkgroup, QueryWorkgroup, 11},
+    {Operation::QueryCodepage, QueryCodepage, 11},
+    {Operation::QuerySharename, QuerySharename, 21},
+    {Operation::QueryIdeok, QueryIdeok, 21},
+    {Operation::QueryBtFirmware, QueryBtFirmware, 21},
+    {Operation::QueryDomain, QueryDomain, 21},
+    {Operation::SetStaticAddress, SetStaticAddress, 101},
+    {Operation::SetDhcp, SetDhcp, 101},
+    {Operation::SetParam5, SetParam5, 11},
+    {Operation::SetWorkgroup, SetWorkgroup, 11},
+    {Operation::SetCodepage, SetCodepage, 11},
+    {Operation::SetAccessMode, SetAccessMode, 11},
     {Operation::SendControl, SendControl, 1},  // acts each time it arrives
     {Operation::NotifyAddOn, NotifyAddOn, 1},  // the same
 };
@@ -75,7 +75,7 @@ TEST_F(Unanswered, TriesBoundEverySendingBothWays) {
     EXPECT_EQ(SendsOf(c, 3), 3u);  // asked for: a control word too
     // No more than the wait holds.
     const int attempt_limit = ProfileOf(c.operation).attempt_limit;
-    EXPECT_EQ(SendsOf(c, 100), 1 + static_cast<std::size_t>(attempt_limit / 2));
+    EXPECT_EQ(SendsOf(c, 100), std::min<std::size_t>(100, 1 + attempt_limit));
   }
 }
 
