@@ -9,13 +9,15 @@ namespace quenby {
 std::optional<DeviceRecord> DiscoverDeviceById(NetSession& session, DeviceTable& devices,
                                                int type_filter, int subtype_filter,
                                                const std::array<std::uint8_t, 6>& device_id) {
-  DiscoverDevicesAtOnce(session, devices, type_filter, subtype_filter);
-  const auto& records = devices.records();
-  const auto found = std::find_if(records.begin(), records.end(), [&](const DeviceRecord& record) {
-    return record.key.device_id == device_id;
-  });
-  if (found == records.end()) return std::nullopt;
-  return *found;
+  for (int discovery = 0; discovery < kConfirmationDiscoveries; ++discovery) {
+    DiscoverDevicesAtOnce(session, devices, type_filter, subtype_filter);
+    const auto& records = devices.records();
+    const auto found =
+        std::find_if(records.begin(), records.end(),
+                     [&](const DeviceRecord& record) { return record.key.device_id == device_id; });
+    if (found != records.end()) return *found;
+  }
+  return std::nullopt;
 }
 
 bool ShowsMove(const DeviceRecord& seen, std::string_view new_ip) {

@@ -12,9 +12,13 @@
 
 namespace quenby {
 
-// Discovers the devices on every interface at once, as `discover --fast` does, and returns the
-// first record of the device with that id; none when it did not answer. `devices` holds every
-// device found.
+// A discovery that misses the device is tried again, this many discoveries in all: on a lossy
+// LAN one may lose every request or answer, and a move must not be reported lost for that.
+inline constexpr int kConfirmationDiscoveries = 3;
+
+// Discovers the devices on every interface at once, as `discover --fast` does, until the device
+// with that id has answered, at most kConfirmationDiscoveries times; returns its first record,
+// none when it did not answer. `devices` holds every device the last discovery found.
 std::optional<DeviceRecord> DiscoverDeviceById(NetSession& session, DeviceTable& devices,
                                                int type_filter, int subtype_filter,
                                                const std::array<std::uint8_t, 6>& device_id);

@@ -453,8 +453,11 @@ TEST(Operations, AddressChangesLogInFirst) {
   const auto queries = LinesOfKind(log, "03");
   const auto sets = LinesOfKind(log, "05");
   ASSERT_EQ(queries.size(), 3u);
-  ASSERT_EQ(sets.size(), 1u);
+  // A move that takes the device longer than the first attempt is sent again; moved, the
+  // device takes no request made for its old address, so it acted once.
+  ASSERT_GE(sets.size(), 1u);
   EXPECT_LT(queries.back(), sets.front());
+  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
 }
 
 TEST(Operations, TypeFiltersAndGlobalOptionsOnEitherSide) {

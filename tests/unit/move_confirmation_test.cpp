@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/discovery.h"
 #include "tests/fakes/fake_network.h"
 #include "tests/unit/reply_bytes.h"
 
@@ -21,6 +22,18 @@ DeviceFacts At(std::array<std::uint8_t, 6> id, std::array<std::uint8_t, 4> addr,
   return facts;
 }
 
+// How long one discovery lasts in which nobody answers.
+std::chrono::milliseconds SilentDiscovery() {
+  FakeClock clock;
+  FakeSockets sockets{clock};
+  NetSession session;
+  DeviceTable devices;
+  sockets.host_addresses = {"10.0.0.9"};
+  EXPECT_TRUE(StartNetwork(session, sockets, clock));
+  DiscoverDevicesAtOnce(session, devices, 3, 3);
+  return clock.now;
+}
+
 TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
   struct Case {
     std::string name;
@@ -28,6 +41,7 @@ TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
     std::string new_ip;  // empty: a switch to DHCP
     bool found;
     bool moved;
+    std::chrono::milliseconds answers_at{0};
   };
   const std::vector<Case> cases = {
       {"at the new address", {At(kMoved, {10, 0, 0, 50})}, "10.0.0.50", true, true},
@@ -45,6 +59,12 @@ TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
       {"its DHCP client on", {At(kMoved, {10, 0, 0, 77}, '1')}, "", true, true},
       {"its DHCP client still off", {At(kMoved, {10, 0, 0, 20}, '0')}, "", true, false},
       {"nobody answers", {}, "10.0.0.50", false, false},
+      {"answering only the third discovery",
+       {At(kMoved, {10, 0, 0, 50})},
+       "10.0.0.50",
+       true,
+       true,
+       2 * SilentDiscovery() + std::chrono::milliseconds(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,11 +75,11 @@ TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
     sockets.host_addresses = {"10.0.0.9"};
     ASSERT_TRUE(StartNetwork(session, sockets, clock));
     for (const DeviceFacts& facts : c.answering)
-      sockets.Deliver(session.recv_socket[0], DiscoverReplyBytes(session.client_id, facts));
+      sockets.Deliver(session.recv_socket[0], DiscoverReplyBytes(session.client_id, facts),
+                      c.answers_at);
 
     const auto seen = DiscoverDeviceById(session, devices, 3, 3, kMoved);
     ASSERT_EQ(seen.has_value(), c.found);
-    EXPECT_EQ(devices.count(), static_cast<int>(c.answering.size()));
     if (seen) {
       EXPECT_EQ(seen->key.device_id, kMoved);
       EXPECT_EQ(ShowsMove(*seen, c.new_ip), c.moved);
