@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -44,17 +46,36 @@ constexpr NetworkProfile kProfiles[] = {
     {"Wi-Fi", 10, true},
 };
 
+// "10.77.1.11 did not answer" as "A did not answer", so that alike failures count together.
+std::string WithoutAddresses(const std::string& line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line.compare(i, 6, "10.77.") == 0) {
+      out += "A";
+      i += 6;
+      while (i < line.size() &&
+             (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.'))
+        ++i;
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
 // Every run of one command: whether it succeeded, how long it took, and how many ended
 // because the device's own discovery did not find it (status 3).
 struct Runs {
   std::vector<double> milliseconds;
   int succeeded = 0;
   int undiscovered = 0;
+  std::map<std::string, int> failures;  // what a failed run said, its addresses left out
 
-  void Add(bool success, Clock::time_point start, int exit_code = 0) {
+  void Add(bool success, Clock::time_point start, const lanbed::CommandResult& result) {
     milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     succeeded += success ? 1 : 0;
-    undiscovered += exit_code == 3 ? 1 : 0;
+    undiscovered += result.exit_code == 3 ? 1 : 0;
+    if (!success) ++failures[WithoutAddresses(result.err.substr(0, result.err.find('\n')))];
   }
   json Figures() const {
     std::vector<double> sorted = milliseconds;
@@ -63,13 +84,14 @@ struct Runs {
             {"succeeded", succeeded},
             {"undiscovered", undiscovered},
             {"median", sorted.empty() ? 0.0 : sorted[sorted.size() / 2]},
-            {"worst", sorted.empty() ? 0.0 : sorted.back()}};
+            {"worst", sorted.empty() ? 0.0 : sorted.back()},
+            {"failures", failures}};
   }
 };
 
-// quenbyctl ARGS, bounded in time; its exit status.
-int Status(const std::vector<std::string>& argv) {
-  return lanbed::Run(argv, std::chrono::seconds(60)).exit_code;
+// quenbyctl ARGS, bounded in time.
+lanbed::CommandResult Ctl(const std::vector<std::string>& argv) {
+  return lanbed::Run(argv, std::chrono::seconds(60));
 }
 
 lanbed::CommandResult Nft(const std::string& command) {
@@ -101,12 +123,13 @@ void StopLoss(int percent) {
   if (percent > 0) Nft(std::string("delete table inet ") + kLossTable);
 }
 
-// Where the device of that id is now, by a discovery on the clean network; empty if not found.
+// Where the device of that id is now, by a full discovery (which waits for the late ones) on
+// the clean network; empty if not found.
 std::string AddressOf(const std::string& ctl, const std::string& device_id, int loss_percent) {
   StopLoss(loss_percent);
   std::string found;
   for (int round = 0; round < 3 && found.empty(); ++round) {
-    const auto listed = lanbed::Run({ctl, "discover", "--fast", "--json"});
+    const auto listed = lanbed::Run({ctl, "discover", "--json"});
     const json rows = json::parse(listed.out, nullptr, false);
     if (!rows.is_array()) continue;
     for (const json& row : rows)
@@ -129,37 +152,38 @@ int MeasureInside(int loss_percent, int runs, const std::vector<std::string>& id
     const auto listed =
         lanbed::Run({ctl, "discover", "--fast", "--json"}, std::chrono::seconds(30));
     const json rows = json::parse(listed.out, nullptr, false);
-    discover.Add(listed.exit_code == 0 && rows.is_array() && rows.size() == kDevices, start);
+    discover.Add(listed.exit_code == 0 && rows.is_array() && rows.size() == kDevices, start,
+                 listed);
 
     // Each run addresses the next device, so that every answer delay takes its turn.
     const std::size_t n = static_cast<std::size_t>(run) % kDevices;
     const std::string& device = addresses[n];
     start = Clock::now();
-    int status = Status({ctl, "codepage", "--device", device});
-    query.Add(status == 0, start, status);
+    auto result = Ctl({ctl, "codepage", "--device", device});
+    query.Add(result.exit_code == 0, start, result);
     start = Clock::now();
-    status = Status({ctl, "login", "--device", device});
-    login.Add(status == 0, start, status);
+    result = Ctl({ctl, "login", "--device", device});
+    login.Add(result.exit_code == 0, start, result);
 
     // Between .10-.12 and .60-.62 and back; a move counts when it was reported done and the
     // device is found where it was sent.
     const std::string target =
         "10.77.1." + std::to_string((device.ends_with(".6" + std::to_string(n)) ? 10 : 60) + n);
     start = Clock::now();
-    status = Status({ctl, "set-static", "--device", device, "--ip", target});
+    result = Ctl({ctl, "set-static", "--device", device, "--ip", target});
     const auto ended = Clock::now();
     const std::string now_at = AddressOf(ctl, ids[n], loss_percent);
-    move.Add(status == 0 && now_at == target, start, status);
+    move.Add(result.exit_code == 0 && now_at == target, start, result);
     move.milliseconds.back() = std::chrono::duration<double, std::milli>(ended - start).count();
     // Reported done, yet not there: what a move must never be.
-    unseen_moves += status == 0 && now_at != target ? 1 : 0;
+    unseen_moves += result.exit_code == 0 && now_at != target ? 1 : 0;
     if (!now_at.empty()) addresses[n] = now_at;
   }
   StopLoss(loss_percent);
   const json figures = {{"discover", discover.Figures()},
-                        {"query", query.Figures()},
+                        {"codepage", query.Figures()},
                         {"login", login.Figures()},
-                        {"move", move.Figures()},
+                        {"set-static", move.Figures()},
                         {"unseen_moves", unseen_moves}};
   std::printf("%s\n", figures.dump().c_str());
   return 0;
@@ -205,8 +229,11 @@ int Drive(const char* self, int runs) {
       return 1;
     }
     std::printf("%-10s %-27s %-27s %-27s %s\n", profile.name, Cell(figures["discover"]).c_str(),
-                Cell(figures["query"]).c_str(), Cell(figures["login"]).c_str(),
-                Cell(figures["move"]).c_str());
+                Cell(figures["codepage"]).c_str(), Cell(figures["login"]).c_str(),
+                Cell(figures["set-static"]).c_str());
+    for (const char* command : {"codepage", "login", "set-static"})
+      for (const auto& [said, count] : figures[command]["failures"].items())
+        std::printf("           %s failed %d times: %s\n", command, count.get<int>(), said.c_str());
     if (figures["unseen_moves"].get<int>() > 0)
       std::printf("           %d moves reported done but not seen at their new address\n",
                   figures["unseen_moves"].get<int>());
