@@ -222,7 +222,8 @@ int Drive(const char* self, int runs) {
     std::vector<std::string> argv = {self, "--inside", std::to_string(profile.loss_percent),
                                      std::to_string(runs)};
     argv.insert(argv.end(), ids.begin(), ids.end());
-    const auto run = lan.RunInPc(argv, std::chrono::seconds(60) * runs);
+    // A run of all four commands takes at most about 22 s, its worst cases and checks together.
+    const auto run = lan.RunInPc(argv, std::chrono::seconds(30) * runs + std::chrono::seconds(60));
     const json figures = json::parse(run.out, nullptr, false);
     if (run.exit_code != 0 || figures.is_discarded()) {
       std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
