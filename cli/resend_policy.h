@@ -1,6 +1,10 @@
 // Which of quenbyctl's requests are sent again within their operation's wait, and how often.
 // The window sends every request once; the command line re-sends, as UDP tools do, so that one
-// lost datagram costs a re-send rather than the command.
+// lost datagram costs a re-send rather than the command. A re-sent request may draw more than
+// one answer, and the late ones come after the operation has ended: a run follows its login
+// only with a Set, whose wait passes over answers of the login's kind, so none is taken for
+// another operation's (the drain before a query would not be enough: the code page's drains
+// the send socket, and an answer may come after any drain).
 #pragma once
 
 #include <chrono>
