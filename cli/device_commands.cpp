@@ -8,6 +8,8 @@
 #include "cli/administrator_login.h"
 #include "cli/device_output.h"
 #include "cli/device_search.h"
+#include "cli/move_confirmation.h"
+#include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "protocol/discovery.h"
@@ -140,9 +142,11 @@ struct Outcome {
   std::string error;     // on failure
 };
 
-// The result of the operation that ran; `answer` is its trace line, when it wrote one.
+// The result of the operation that ran; `answer` is its trace line, when it wrote one;
+// `answer_lost` when a move was seen by discovery rather than answered.
 Outcome Report(const Command& command, const ProtocolState& state, std::int32_t result, bool json,
-               const std::string& device, const std::optional<std::string>& answer) {
+               const std::string& device, const std::optional<std::string>& answer,
+               bool answer_lost) {
   const RequestContext& context = state.context;
   Outcome outcome;
   if (result == 0) {
@@ -190,10 +194,16 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
               : ShownText(answer.value_or("").substr(0, answer.value_or("\n").size() - 1)) + "\n";
       break;
     case C::StaticAddress:
-    case C::Dhcp:
-      outcome.out = json ? JsonLine({{"device", context.selected_ip.str()}, {"previous", device}})
-                         : device + " now at " + context.selected_ip.str() + "\n";
+    case C::Dhcp: {
+      nlohmann::json out = {{"device", context.selected_ip.str()}, {"previous", device}};
+      if (answer_lost) {
+        out["answer_lost"] = true;
+        outcome.warnings = "quenbyctl: " + device + ": the answer to " + command.operation +
+                           " was lost; the device was seen at " + context.selected_ip.str() + "\n";
+      }
+      outcome.out = json ? JsonLine(out) : device + " now at " + context.selected_ip.str() + "\n";
       break;
+    }
     default:
       outcome.out =
           json
@@ -226,6 +236,10 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
     sub->add_option("--subtype", options_.subtype_filter,
                     "device subtype of an extended discovery reply, 0 for any (3)")
         ->check(CLI::Range(0, 255));
+    sub->add_option("--tries", options_.tries,
+                    "send each request at most N times within its wait (default: again after "
+                    "each 100 ms without an answer, but control and notify-addon once)")
+        ->check(CLI::Range(1, 100));
     AddGlobalOptions(*sub, globals);
     switch (command.kind) {
       case C::Login:
@@ -270,6 +284,9 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   const bool json = globals.json;
 
   ProtocolState state;
+  const std::optional<int> tries =
+      options_.tries > 0 ? std::optional<int>(options_.tries) : std::nullopt;
+  state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
   std::string device;
   try {
     device = Address(CheckDeviceOption(options_.device));
@@ -323,8 +340,20 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
 
   std::optional<std::string> answer;
   state.trace = [&](std::string_view line) { answer = std::string(line); };
-  const std::int32_t result = command->run(state);
-  const Outcome outcome = Report(*command, state, result, json, device, answer);
+  const DeviceKey key = state.devices.FindByIp(device)->key;
+  std::int32_t result = command->run(state);
+  bool answer_lost = false;
+  if (result == 0 && ChangesAddress(*command)) {
+    // The device may have moved and its answer been lost: it counts as moved only when seen.
+    const auto seen = DiscoverDeviceById(state.session, state.devices, options_.type_filter,
+                                         options_.subtype_filter, key.device_id);
+    if (!seen || !ShowsMove(*seen, command->kind == C::StaticAddress ? context.ip.view() : ""))
+      return Fail(1, "the device did not answer; it may have moved: run discover", json, device);
+    context.selected_ip.Set(seen->ip);
+    result = 1;
+    answer_lost = true;
+  }
+  const Outcome outcome = Report(*command, state, result, json, device, answer, answer_lost);
   if (outcome.status != 0) return Fail(outcome.status, outcome.error, json, device);
   EndRun([&] {
     std::fputs(outcome.warnings.c_str(), stderr);

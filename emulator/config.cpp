@@ -275,14 +275,18 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   }
   if (!root.is_object()) throw ConfigError("config must be a JSON object");
 
-  RefuseUnknownFields(
-      root, {"device_id",    "ip",        "netmask",        "gateway",        "dhcp",
-             "name",         "discovery", "device_type",    "device_subtype", "reply_to",
-             "set_reply_to", "group",     "reply_delay_ms", "drop_replies",   "extra_datagrams",
-             "log",          "sets_log",  "login",          "volumes",        "workgroup",
-             "codepage",     "ideok",     "sharename",      "bt_firmware",    "domain",
-             "static_move",  "dhcp_pool", "silent_sets",    "shares",         "share_folders",
-             "web_page",     "hostile",   "name_hex"});
+  RefuseUnknownFields(root, {"device_id",       "ip",           "netmask",
+                             "gateway",         "dhcp",         "name",
+                             "discovery",       "device_type",  "device_subtype",
+                             "reply_to",        "set_reply_to", "group",
+                             "reply_delay_ms",  "drop_replies", "drop_answers",
+                             "extra_datagrams", "log",          "sets_log",
+                             "login",           "volumes",      "workgroup",
+                             "codepage",        "ideok",        "sharename",
+                             "bt_firmware",     "domain",       "static_move",
+                             "dhcp_pool",       "silent_sets",  "shares",
+                             "share_folders",   "web_page",     "hostile",
+                             "name_hex"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -308,6 +312,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
     FailField("group", "not a multicast group (224.0.0.0 to 239.255.255.255): " + config.group);
   config.reply_delay_ms = static_cast<int>(NumberField(root, "reply_delay_ms", 0, 60000, 0));
   config.drop_replies = static_cast<int>(NumberField(root, "drop_replies", 0, 1000000, 0));
+  config.drop_answers = static_cast<int>(NumberField(root, "drop_answers", 0, 1000000, 0));
   ReadExtras(root, config);
   config.log_path = Text(root, "log", false);
   config.sets_log_path = Text(root, "sets_log", false);

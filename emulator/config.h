@@ -82,7 +82,8 @@ struct DeviceConfig {
   ReplyTo set_reply_to = ReplyTo::Group;  // where Set answers go; reply_to unless given
   std::string group = std::string(quenby::kGroupAddress);
   int reply_delay_ms = 0;
-  int drop_replies = 0;                        // this many of the first replies are not sent
+  int drop_replies = 0;  // this many of the first replies are not sent
+  int drop_answers = 0;  // nor this many of the first answers to logins, queries and Sets
   std::vector<ExtraDatagram> extra_datagrams;  // sent before every reply
   std::string log_path;                        // every datagram received, as hex
   std::string sets_log_path;                   // every Set accepted, as a JSON line

@@ -212,9 +212,16 @@ Response Responder::Handle(std::span<const std::uint8_t> datagram, const Endpoin
     for (int i = 0; i < extra.count; ++i)
       response.datagrams.push_back({bytes, to, multicast, replies.delay_ms});
   }
+  const bool is_discover = datagram[0] == static_cast<std::uint8_t>(MessageKind::Discover);
   for (const Bytes& reply : replies.bytes) {
     if (replies_dropped_ < config_.drop_replies) {
       ++replies_dropped_;
+      continue;
+    }
+    // Discovery's answers are not among these, so a test can lose an operation's answers
+    // however many Discovers came first.
+    if (!is_discover && answers_dropped_ < config_.drop_answers) {
+      ++answers_dropped_;
       continue;
     }
     for (Bytes& sent : HostileReplies(reply, config_.hostile))

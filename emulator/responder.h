@@ -79,6 +79,7 @@ class Responder {
 
   DeviceConfig config_;
   int replies_dropped_ = 0;
+  int answers_dropped_ = 0;
   std::string last_answer_;  // the value of the last query answer given, for stale replies
   std::map<quenby::SubCode, int> answers_given_;  // per query, for answers that change
   std::size_t pool_next_ = 0;

@@ -13,7 +13,8 @@ std::optional<Datagram> Transact(ProtocolState& state, Operation operation,
                                  const RequestBuilder& build) {
   const RequestContext& context = state.context;
   return RunTransaction(state.session, state.devices, ProfileOf(operation),
-                        {context.selected_ip.view(), context.ip.view()}, build);
+                        {context.selected_ip.view(), context.ip.view()}, build,
+                        state.resend ? state.resend(operation) : Resend{});
 }
 
 std::optional<Datagram> TransactQuery(ProtocolState& state, Operation operation, SubCode subcode) {

@@ -10,6 +10,7 @@
 #include "protocol/device_table.h"
 #include "protocol/net_session.h"
 #include "protocol/request_context.h"
+#include "protocol/transaction.h"
 
 namespace quenby {
 
@@ -22,6 +23,9 @@ struct ProtocolState {
   // The process console, which gets the queries' trace lines ("codepage=437\n"); empty when
   // the process has none.
   std::function<void(std::string_view line)> trace;
+  // How often each operation's request may be sent within its wait; empty, as in the window:
+  // once.
+  std::function<Resend(Operation)> resend;
 };
 
 // The device's result byte, sign-extended: non-zero means the user and password were

@@ -76,7 +76,7 @@ const TransactionProfile& ProfileOf(Operation operation) {
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
                                        const TransactionProfile& profile,
                                        const TransactionTargets& targets,
-                                       const RequestBuilder& build) {
+                                       const RequestBuilder& build, const Resend& resend) {
   if (session.state != NetSession::State::Running) return std::nullopt;
   const DeviceRecord* device = devices.FindByIp(targets.selected_ip);
   if (device == nullptr) return std::nullopt;
@@ -92,8 +92,14 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   RequestBuffer request{};
   const std::size_t length = build(device->key, request);
   if (length == 0) return std::nullopt;
-  sockets.SetMulticastInterface(session.send_socket[iface], session.local_ip[iface]);
-  sockets.SendTo(session.send_socket[iface], std::span(request.data(), length), session.group_addr);
+  const auto send = [&] {
+    sockets.SetMulticastInterface(session.send_socket[iface], session.local_ip[iface]);
+    sockets.SendTo(session.send_socket[iface], std::span(request.data(), length),
+                   session.group_addr);
+    return clock.Now();
+  };
+  std::chrono::milliseconds last_sent = send();
+  int sends = 1;
 
   const std::string_view target =
       profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;
@@ -112,6 +118,10 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
     }
     if (++attempts > profile.attempt_limit) return std::nullopt;
     clock.Pause(kAttemptPause);
+    if (sends < resend.max_sends && clock.Now() - last_sent >= resend.try_interval) {
+      last_sent = send();
+      ++sends;
+    }
   }
 }
 

@@ -77,12 +77,22 @@ constexpr std::chrono::milliseconds TransactionCeiling(const TransactionProfile&
 // Builds the request for the device's key; returns its length (0: nothing to send).
 using RequestBuilder = std::function<std::size_t(const DeviceKey&, RequestBuffer&)>;
 
-// Finds the selected device, drains stale datagrams, sends the request once through the
-// device's interface and waits for the profile's answer. Nothing when no device has the
-// selected address or no answer came within the attempt limit or the ceiling.
+// How often a request is sent within the profile's wait: again after each `try_interval`
+// without an accepted answer, `max_sends` times at most. The attempts and the ceiling stay the
+// profile's, so an unanswered transaction ends when it would have ended sending once. The
+// default, one send, is the window's.
+struct Resend {
+  std::chrono::milliseconds try_interval{0};
+  int max_sends = 1;
+};
+
+// Finds the selected device, drains stale datagrams, sends the request through the device's
+// interface (once, unless `resend` says more) and waits for the profile's answer, from any of
+// the sends. Nothing when no device has the selected address or no answer came within the
+// attempt limit or the ceiling.
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
                                        const TransactionProfile& profile,
                                        const TransactionTargets& targets,
-                                       const RequestBuilder& build);
+                                       const RequestBuilder& build, const Resend& resend = {});
 
 }  // namespace quenby

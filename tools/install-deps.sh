@@ -16,6 +16,8 @@ packages=(
   musl-tools
   # Windows programs under Wine, the emulated LAN
   wine wine32:i386 iproute2 util-linux procps
+  # random loss on an emulated LAN, for the loss benchmark
+  nftables
   # the window program under Wine: a screen without a display, screenshots
   xvfb imagemagick
   # quenbyctl's manual page, made from its help

@@ -298,11 +298,12 @@ TEST(Operations, Param5WaitsForAnAnswerToItsOwnPort) {
   EXPECT_EQ(to_source.exit_code, 0) << to_source.err;
   EXPECT_EQ(json::parse(to_source.out, nullptr, false),
             (json{{"device", "10.77.1.11"}, {"param5", "p5"}}));
-  // An answer to the group never reaches the socket it waits on; the device acted all the same.
+  // An answer to the group never reaches the socket it waits on; the device acted all the same,
+  // on each of the eleven sends of the wait.
   const auto to_group = Ctl(bed, On({"set-param5", "p5"}));
   EXPECT_EQ(to_group.exit_code, 1);
   EXPECT_TRUE(SaysOneLine(to_group, "did not answer SetParam5"));
-  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
+  EXPECT_EQ(bed.DeviceSets(0).size(), 11u);
 }
 
 TEST(Operations, UnansweredSetFails) {
@@ -341,8 +342,11 @@ TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
     result = Ctl(bed, On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"}));
   });
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(SaysOneLine(result, "did not answer SetStaticAddress"));
-  EXPECT_GT(seconds, 11.0);  // the whole 100 attempts
+  // Discovery found it where it was, not where it was sent.
+  EXPECT_TRUE(SaysOneLine(result, "the device did not answer; it may have moved: run discover"));
+  // The whole 100 attempts, a few of them ended at once by the old address's answers to the
+  // re-sent requests.
+  EXPECT_GT(seconds, 9.5);
   EXPECT_LT(seconds, 14.0);
   const json devices = DiscoverJson(bed);
   ASSERT_EQ(devices.size(), 2u);
@@ -365,6 +369,47 @@ TEST(Operations, DhcpAcceptsTheAnswerFromTheNewAddress) {
       EXPECT_EQ(device["dhcp"], true);
     }
   EXPECT_TRUE(found);
+}
+
+TEST(Operations, LostAnswersCostAReSendButAControlWordGoesOnce) {
+  auto bed = OneLan("resend", {{"drop_answers", 2}}, {{"drop_answers", 2}});
+  const auto query = Ctl(bed, On({"codepage"}));
+  EXPECT_EQ(query.exit_code, 0) << query.err;
+  EXPECT_EQ(query.out, "codepage=437\n");
+
+  // The control word acts each time it arrives: one send, its answer lost, unless asked for.
+  const std::vector<std::string> other{"--device", "10.77.1.11"};
+  const auto once = Ctl(bed, On({"control", "stop"}, other));
+  EXPECT_EQ(once.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(once, "did not answer SendControl"));
+  EXPECT_EQ(bed.DeviceSets(1).size(), 1u);
+  const auto asked = Ctl(bed, On({"control", "stop", "--tries", "2"}, other));
+  EXPECT_EQ(asked.exit_code, 0) << asked.err;
+  EXPECT_EQ(bed.DeviceSets(1).size(), 3u);
+  EXPECT_EQ(Ctl(bed, On({"control", "stop", "--tries", "0"}, other)).exit_code, 2);
+}
+
+TEST(Operations, MoveWhoseAnswerWasLostIsConfirmedByDiscovery) {
+  // Each device loses the answer to its first login (the second send is answered), moves and
+  // never answers the move: its re-sent move names its old address, which it no longer takes.
+  auto bed =
+      OneLan("lostmove", {{"drop_answers", 1}, {"silent_sets", {"static_address"}}},
+             {{"drop_answers", 1}, {"silent_sets", {"dhcp"}}, {"dhcp_pool", {"10.77.1.60"}}});
+  lanbed::CommandResult to_static, to_dhcp;
+  std::thread dhcp([&] {
+    to_dhcp = Ctl(bed, On({"set-dhcp", "--json"}, {"--device", "10.77.1.11"}));
+  });
+  to_static = Ctl(bed, On({"set-static", "--ip", "10.77.1.50"}));
+  dhcp.join();
+  EXPECT_EQ(to_static.exit_code, 0) << to_static.err;
+  EXPECT_EQ(to_static.out, "10.77.1.10 now at 10.77.1.50\n");
+  EXPECT_TRUE(SaysOneLine(to_static,
+                          "10.77.1.10: the answer to SetStaticAddress was lost; the "
+                          "device was seen at 10.77.1.50"));
+  EXPECT_EQ(to_dhcp.exit_code, 0) << to_dhcp.err;
+  EXPECT_EQ(json::parse(to_dhcp.out, nullptr, false),
+            (json{{"device", "10.77.1.60"}, {"previous", "10.77.1.11"}, {"answer_lost", true}}));
+  EXPECT_EQ(Ctl(bed, On({"codepage"}, {"--device", "10.77.1.50"})).out, "codepage=437\n");
 }
 
 TEST(Operations, BadValuesAreUsageErrorsAndAnUnknownDeviceIsStatusThree) {
@@ -501,8 +546,11 @@ TEST(Operations, AddressChangesLogInFirst) {
   const auto queries = LinesOfKind(log, "03");
   const auto sets = LinesOfKind(log, "05");
   ASSERT_EQ(queries.size(), 3u);
-  ASSERT_EQ(sets.size(), 1u);
+  // A move that takes the device longer than the first attempt is sent again; moved, the
+  // device takes no request made for its old address, so it acted once.
+  ASSERT_GE(sets.size(), 1u);
   EXPECT_LT(queries.back(), sets.front());
+  EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
 }
 
 TEST(Operations, TypeFiltersAndGlobalOptionsOnEitherSide) {

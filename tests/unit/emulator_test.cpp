@@ -423,6 +423,15 @@ TEST_F(ResponderTest, DropsTheFirstReplies) {
   EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 2u);
 }
 
+TEST_F(ResponderTest, DropsTheFirstAnswersButNoDiscoveryReply) {
+  Responder device = Device({{"volumes", "HDD_1"}, {"drop_answers", 2}});
+  const auto query = Query(own_key, quenby::SubCode::QueryVolumes);
+  EXPECT_EQ(device.Handle(query, from).datagrams.size(), 0u);
+  EXPECT_EQ(device.Handle(Discover(), from).datagrams.size(), 1u);
+  EXPECT_EQ(device.Handle(query, from).datagrams.size(), 0u);
+  EXPECT_EQ(device.Handle(query, from).datagrams.size(), 1u);
+}
+
 TEST_F(ResponderTest, ExtraDatagramsGoFirst) {
   Responder device = Device(
       {{"volumes", "HDD_1"},

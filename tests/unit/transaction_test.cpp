@@ -41,12 +41,14 @@ class Bench {
     devices.Append(Record("10.0.0.20", {{0x00, 0x14, 0xfd, 0x2a, 0x3b, 0x4c}, kFar}, 1));
   }
 
-  std::optional<Datagram> Transact(Operation operation,
-                                   std::string_view selected_ip = "10.0.0.20") {
-    return RunTransaction(session, devices, ProfileOf(operation), {selected_ip, "10.0.0.50"},
-                          [&](const DeviceKey& key, RequestBuffer& out) {
-                            return BuildQuery(out, session.client_id, key, SubCode::QueryVolumes);
-                          });
+  std::optional<Datagram> Transact(Operation operation, std::string_view selected_ip = "10.0.0.20",
+                                   const Resend& resend = {}) {
+    return RunTransaction(
+        session, devices, ProfileOf(operation), {selected_ip, "10.0.0.50"},
+        [&](const DeviceKey& key, RequestBuffer& out) {
+          return BuildQuery(out, session.client_id, key, SubCode::QueryVolumes);
+        },
+        resend);
   }
 
   // A reply of `kind` from `from`, echoing this session's ClientId.
@@ -147,6 +149,25 @@ TEST_P(ProfileTest, UnansweredWaitDrainsThenRunsOutTheAttemptLimit) {
   EXPECT_EQ(clock.now, c.drain_polls * 10ms + (limit + 1) * 10ms + limit * 100ms);
 }
 
+TEST_P(ProfileTest, ReSendingKeepsTheWaitAndItsEnd) {
+  // Again every 200 ms without an answer: after every second failed attempt (110 ms each).
+  const ProfileCase& c = GetParam();
+  ASSERT_FALSE(Transact(c.operation, "10.0.0.20", {200ms, 1000}));
+
+  const std::size_t sends = 1 + static_cast<std::size_t>(c.attempt_limit / 2);
+  ASSERT_EQ(sockets.sent.size(), sends);
+  for (std::size_t i = 0; i < sends; ++i) {
+    SCOPED_TRACE("send " + std::to_string(i));
+    EXPECT_EQ(sockets.sent[i].socket, Socket(Send));
+    EXPECT_EQ(sockets.sent[i].multicast_interface, "10.0.0.9");
+    EXPECT_EQ(sockets.sent[i].bytes, sockets.sent[0].bytes);
+    // Drained once, before the first send only.
+    EXPECT_EQ(sockets.sent[i].polls_before, static_cast<std::size_t>(c.drain_polls) + 2 * i);
+  }
+  EXPECT_EQ(clock.pauses, std::vector<std::chrono::milliseconds>(c.attempt_limit, 100ms));
+  EXPECT_EQ(clock.now, UnansweredWorstCase(ProfileOf(c.operation)));
+}
+
 TEST_P(ProfileTest, TakesTheFirstReplyOfItsKindThatPassesItsAddressTest) {
   const ProfileCase& c = GetParam();
   const MessageKind other_kind = c.reply_kind == kQ ? kS : kQ;
@@ -230,6 +251,54 @@ TEST(TransactionAttempts, WhatCostsAnAttempt) {
     EXPECT_EQ(bench.clock.pauses.size(), static_cast<std::size_t>(c.pauses));
     EXPECT_EQ(bench.sockets.Unread(bench.Socket(Receive)), c.answered ? 0u : 1u);
   }
+}
+
+// Login on the far device, sent again every 200 ms: which answer ends the wait, and how many
+// sends went out by then.
+TEST(TransactionResend, AnyAnswerEndsTheSending) {
+  struct Case {
+    std::string name;
+    Resend resend;
+    std::vector<std::chrono::milliseconds> answers;  // arrival of each answer
+    bool answered;
+    std::size_t sends;
+    std::chrono::milliseconds ends_at;
+  };
+  const std::vector<Case> cases = {
+      {"once, as the window sends", {}, {}, false, 1, 1110ms},
+      {"answered at once is sent once", {200ms, 11}, {0ms}, true, 1, 0ms},
+      {"the answer to the second send", {200ms, 11}, {225ms}, true, 2, 225ms},
+      {"a late answer to the first send, after the second", {200ms, 11}, {300ms}, true, 2, 330ms},
+      {"at most max_sends", {200ms, 3}, {}, false, 3, 1110ms},
+      {"after the last attempt nothing is taken", {200ms, 11}, {1200ms}, false, 6, 1110ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench;
+    for (const auto at : c.answers)
+      bench.sockets.Deliver(bench.Socket(Receive), bench.Reply(kQ, kFar), at);
+    EXPECT_EQ(bench.Transact(Login, "10.0.0.20", c.resend).has_value(), c.answered);
+    EXPECT_EQ(bench.sockets.sent.size(), c.sends);
+    EXPECT_EQ(bench.clock.now, c.ends_at);
+  }
+}
+
+TEST_F(TransactionTest, SecondAnswerOfAReSentLoginIsNotTheNextSetsAnswer) {
+  // The login went out twice and both answers come: the first ends it, the second arrives
+  // while the Set that follows waits. It is of the other kind, so it costs the Set nothing and
+  // the Set's own answer is taken.
+  sockets.Deliver(Socket(Receive), Reply(kQ, kFar, "\x01"), 250ms);
+  sockets.Deliver(Socket(Receive), Reply(kQ, kFar, "\x01"), 260ms);
+  ASSERT_TRUE(Transact(Login, "10.0.0.20", {200ms, 11}));
+  EXPECT_EQ(sockets.sent.size(), 2u);
+  sockets.Deliver(Socket(Receive), Reply(kS, kFar), 270ms);
+
+  const auto answer = Transact(SetWorkgroup, "10.0.0.20", {200ms, 11});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(KindOf(*answer), kS);
+  EXPECT_EQ(sockets.sent.size(), 3u);
+  EXPECT_EQ(clock.pauses.size(), 3u);  // all of them the login's
+  EXPECT_EQ(sockets.Unread(Socket(Receive)), 0u);
 }
 
 TEST_F(TransactionTest, SteadyStreamOfOtherKindsLengthensTheWait) {
