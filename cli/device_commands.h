@@ -33,7 +33,7 @@ class DeviceCommands {
     int subtype_filter = 3;
     bool dry_run = false;
     bool force = false;  // set-static: even to an address another device answers for
-    int tries = 0;  // 0: as each operation's re-sending says
+    int tries = 0;       // 0: as each operation's re-sending says
   };
 
  private:
