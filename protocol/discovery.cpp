@@ -160,8 +160,9 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
     if (wanted == nullptr) {
       if (heard_out) break;
     } else if (found_at) {
-      const bool twins_heard = now >= *found_at + (all_prompt ? kTwinWait : kLateAnswer);
-      if (twins_heard && (wanted->also_ip.empty() || heard_out)) break;
+      // Who else answers for the device's address, or for the one it moves to, answers the same
+      // requests: on a wired LAN within the same few milliseconds.
+      if (now >= *found_at + (all_prompt ? kTwinWait : kLateAnswer)) break;
     }
     // A round cut short by a burst goes on at once, before the socket's queue overflows.
     if (!cut_short) clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));

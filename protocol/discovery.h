@@ -66,8 +66,8 @@ void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_f
 struct WantedDevice {
   std::string ip;                                        // empty: at any address
   std::optional<std::array<std::uint8_t, 6>> device_id;  // none: any id
-  // When not empty, the search also hears out whoever answers for this address: it ends as
-  // DiscoverDevicesAtOnce does (with `all`), but not before the wanted device has answered.
+  // When not empty, the search also notes whoever answers for this address, for as long as it
+  // listens for the wanted device's twins.
   std::string also_ip;
 };
 
@@ -78,9 +78,9 @@ struct DeviceSearch {
   std::vector<DeviceRecord> at_also_ip;
 };
 
-// Ends kTwinWait after the wanted device first answered (or as said for `also_ip`), or at
-// kAtOnceBudget. `devices` holds what DiscoverDevicesAtOnce would list from the answers heard,
-// with the wanted device at its lowest interface.
+// Ends kTwinWait after the wanted device first answered, or at kAtOnceBudget. `devices` holds what
+// DiscoverDevicesAtOnce would list from the answers heard, with the wanted device at its lowest
+// interface.
 DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,
                             int subtype_filter, const WantedDevice& wanted);
 
