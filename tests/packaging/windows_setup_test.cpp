@@ -239,6 +239,25 @@ TEST_F(WindowsSetup, InstallsOverAnEarlierCopy) {
   ExpectShortcut(StartMenuShortcut(), DefaultFolder());
 }
 
+// Earlier versions named the uninstaller uninstall.exe: an install over such a copy takes it
+// away, since that copy's entry names it as its own.
+TEST_F(WindowsSetup, InstallsOverAnEarlierVersionTakingItsUninstallerAway) {
+  const std::string folder = "C:\\Tools\\Quenby";
+  ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  lanbed::WriteFile(Unix(folder) + "/uninstall.exe", "an earlier version's uninstaller");
+  const std::string earlier = "\"" + folder + "\\uninstall.exe\"";
+  ASSERT_EQ(Wine({"reg", "add", std::string(kUninstallKey) + "\\VeltrowQuenby", "/v",
+                  "UninstallString", "/d", earlier, "/f", "/reg:32"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Values(std::string(kUninstallKey) + "\\VeltrowQuenby").at("UninstallString").data,
+            earlier);
+  ASSERT_EQ(Setup({"/S"}), 0);
+  EXPECT_FALSE(fs::exists(Unix(folder) + "/uninstall.exe"));
+  ExpectProgramsIn(folder);
+  ExpectUninstallEntry(folder);
+}
+
 TEST_F(WindowsSetup, UninstallsSilentlyKeepingOnlyTheUserSetting) {
   ASSERT_EQ(Setup({"/S"}), 0);
   // The user's first-try password, set with the installed command line.
