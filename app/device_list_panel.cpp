@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "app/device_addresses.h"
 #include "app/finder_dlg.h"
 #include "protocol/discovery.h"
@@ -119,10 +121,20 @@ void CFinderDlg::ChooseDeviceRow(int row) {
   QueryVolumes(g_protocol);  // a device that does not answer shows no volumes
   m_volumeList.DeleteAllRows();
   m_volumeList.Redraw();
-  const std::string name = m_deviceList.Cell(row, 0);
-  const std::string address = m_deviceList.Cell(row, 1);
-  g_szDeviceAddress.Set(address);
-  ShowDeviceVolumes(name, address);
+  g_szDeviceAddress.Set(ip);
+  ShowDeviceVolumes(DeviceNameOfRow(row), ip);
+}
+
+std::string CFinderDlg::DeviceNameOfRow(int row) const {
+  const DeviceRecord* record = g_protocol.devices.FindByIp(m_deviceList.Cell(row, 1));
+  return record ? record->name : std::string();
+}
+
+std::string CFinderDlg::VolumeNameOfRow(int row) const {
+  // The volume list's rows are the VolumeList's entries, in order.
+  const std::vector<VolumeEntry>& volumes = g_protocol.volumes.entries();
+  if (row < 0 || static_cast<std::size_t>(row) >= volumes.size()) return {};
+  return volumes[static_cast<std::size_t>(row)].name;
 }
 
 void CFinderDlg::EnableSubnetButtons(bool enabled) {

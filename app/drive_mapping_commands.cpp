@@ -49,7 +49,7 @@ void CFinderDlg::OnConnect() {
   std::string device_name;
   if (device_row >= 0) {
     g_szDeviceAddress.Set(m_deviceList.Cell(device_row, 1));
-    device_name = m_deviceList.Cell(device_row, 0);
+    device_name = DeviceNameOfRow(device_row);
   }
   const int volume_row = FirstSelectedRow(m_volumeList, volume_top);
   // Without a device row there is no device name to connect to either.
@@ -61,7 +61,7 @@ void CFinderDlg::OnConnect() {
   if (letter < 0) return;
 
   const ConnectRequest request{DriveNameOf(m_driveLetters.Row(letter)), device_name,
-                               m_volumeList.Cell(volume_row, 0), version};
+                               VolumeNameOfRow(volume_row), version};
   if (!ConnectDrive(request, NetworkConnectionsInUse(), {AskShareLogin, AskDeviceDomain})) {
     ui::ShowMessage(hwnd(), "Failed to map drive.", ui::BoxKind::Error);
     return;
@@ -99,7 +99,7 @@ void CFinderDlg::ShowNewConnections(int start_row, HostMatch host_match) {
   const int row = FirstSelectedRow(m_deviceList, start_row);
   if (row < 0) return;
   m_volumeList.DeleteAllRows();
-  ShowDeviceVolumes(m_deviceList.Cell(row, 0), m_deviceList.Cell(row, 1), host_match);
+  ShowDeviceVolumes(DeviceNameOfRow(row), m_deviceList.Cell(row, 1), host_match);
 }
 
 }  // namespace quenby

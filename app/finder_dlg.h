@@ -39,6 +39,10 @@ class CFinderDlg : public ui::Dialog {
   LRESULT OnClickDeviceList();
   void ChooseDeviceRow(int row);
   void EnableSubnetButtons(bool enabled);
+  // The lists show names with their control bytes masked; the names to act on are the record's
+  // and the VolumeList's as the device sent them. Empty when the row names none.
+  std::string DeviceNameOfRow(int row) const;
+  std::string VolumeNameOfRow(int row) const;
   // Lists the chosen device's volumes, each with the drive letter it is mapped to.
   void ShowDeviceVolumes(const std::string& name, const std::string& ip,
                          HostMatch host_match = HostMatch::kIgnoringCase);

@@ -5,6 +5,7 @@
 
 #include "install/add_on_timing.h"
 #include "install/payload_catalogue.h"
+#include "install/share_layout.h"
 #include "install/write_payload.h"
 #include "state/add_on_state.h"
 #include "state/process_state.h"
@@ -13,8 +14,6 @@
 namespace quenby {
 
 namespace {
-
-constexpr int kShareNameAttempts = 10;
 
 std::string Destination(const std::string& volumePath, const char* fileName) {
   return DestinationPath(g_szDeviceAddress.view(), volumePath, fileName);
@@ -40,20 +39,13 @@ void CInstallDlg::OnTimer(UINT_PTR nIDEvent) {
   context.access_mode.Set("rw");
   SetAccessMode(g_protocol);
 
-  // A name too long for its field is a volume of another name, like any name without a layout;
-  // only silence is taken as HDD_a.
-  bool nameTooLong = false;
-  for (int attempt = 0; attempt < kShareNameAttempts; ++attempt) {
-    context.sharename.Clear();
-    nameTooLong = QuerySharenameAnswer(g_protocol) == QueryAnswer::TooLong;
-    if (!context.sharename.empty() && LayoutOfShareName(context.sharename.view())) break;
-  }
+  const std::optional<VolumeLayout> layout =
+      AskShareLayout(context.sharename, [] { return QuerySharenameAnswer(g_protocol); });
   // Cleared whatever follows: a mode left at 1 would make the next Language OK install the
   // BitTorrent package.
   if (bitTorrent) g_bBitTorrentMode = 0;
-  // A volume of another name has no place for the files: nothing is written.
-  const std::optional<VolumeLayout> layout =
-      nameTooLong ? std::nullopt : LayoutOfShareName(context.sharename.view());
+  // A volume of another name, or one whose name was too long to know, has no place for the
+  // files: nothing is written.
   if (!layout) {
     FailureEnding(nIDEvent);
     return;

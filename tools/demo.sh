@@ -7,8 +7,14 @@
 # is made of network namespaces, apart from the machine's own interfaces.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/install-deps.sh"
-"$top/tools/build.sh" >/dev/null
+"$top/tools/install-deps.sh" demo
+# Only what the demo runs: the Linux tools, the window with the device's watchdog it carries,
+# and the driver that reads the window's list (tools/build.sh builds everything).
+echo "building what the demo runs (a few minutes the first time)"
+cmake -S "$top" -B "$top/out/build/linux" -G Ninja >/dev/null
+cmake --build "$top/out/build/linux" --target lanbed quenbyctl nasemu build_arm \
+  build_win32-configure >/dev/null
+cmake --build "$top/out/build/win32" --target quenby quenby_gui_driver >/dev/null
 # The demo devices take the user admin with an empty password.
 "$top/out/linux/lanbed" run "$top/testbed/demo-lan.json" -- env QUENBY_PASSWORD= sh -c '
   set -e

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the demo and the tests need. Safe to run again.
+# Installs every Debian package that the build, the demo and the tests need; with "demo", only
+# those the demo's build and run need. Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -25,6 +26,14 @@ packages=(
   # the packages users install: the Windows setup program, the Debian package and its check
   nsis dpkg-dev lintian
 )
+
+# The demo builds neither the fuzz targets nor the manual page, and checks no package.
+if [ "${1:-}" = demo ]; then
+  not_for_demo=" clang libclang-rt-14-dev help2man lintian "
+  kept=()
+  for p in "${packages[@]}"; do [[ $not_for_demo == *" $p "* ]] || kept+=("$p"); done
+  packages=("${kept[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
   // An inherited "ignore" has the kernel reap the children itself, and the wait after a run's
   // end would fail.
   signal(SIGCHLD, SIG_DFL);
+  // An inherited mask would hold SIGTERM back from the daemon and hand it on to every child, so
+  // that the device's shutdown could end neither.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   if (argc <= 1) {
     const char* usage = "Usage: revivd exe [args]";
     write_line(STDOUT_FILENO, &usage, 1);

@@ -6,7 +6,8 @@
 ;          -DOUTFILE=<setup program> quenby-setup.nsi
 ;
 ; Silent use: "quenby-setup-VERSION.exe /S [/NODESKTOP] [/D=FOLDER]" (/D= last, unquoted);
-; "uninstall.exe /S" in the folder removes it.
+; "quenby-uninstall.exe /S" in the folder removes it, or ends with status 2 and removes nothing
+; while the program runs.
 
 ; ANSI: a Unicode setup needs an NT Windows, and the program runs on Windows 98 and ME too.
 Unicode false
@@ -22,6 +23,11 @@ ManifestSupportedOS all
 !define PUBLISHER "Veltrow"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VeltrowQuenby"
 !define SHORTCUT "${PRODUCT}.lnk"
+; A name of its own: /D= may name a folder that other products share, where a generic
+; "uninstall.exe" would replace theirs and later delete it.
+!define UNINSTALLER "quenby-uninstall.exe"
+; What the setup of earlier versions named it.
+!define EARLIER_UNINSTALLER "uninstall.exe"
 ; The program's first icon, its only one: icon 128. (A shortcut made here takes no negative
 ; index, which would name the resource id itself.)
 !define PROGRAM_ICON "0"
@@ -62,11 +68,11 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION}.exe"
 
-; The program files of one copy, for removing a copy in another folder and for the uninstaller.
+; The program files of one copy, for removing a copy in another folder.
 !macro RemoveProgramFiles FOLDER
   Delete "${FOLDER}\quenby.exe"
   Delete "${FOLDER}\quenbyctl.exe"
-  Delete "${FOLDER}\uninstall.exe"
+  Delete "${FOLDER}\${UNINSTALLER}"
   RMDir "${FOLDER}"
 !macroend
 
@@ -85,6 +91,13 @@ Section "-Program" SecProgram
 
   ; An earlier copy in another folder goes, so that one copy and one entry remain.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ; An earlier version's uninstaller goes only where its entry names it: that file is this
+  ; product's own.
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ${If} $0 != ""
+  ${AndIf} $1 == '"$0\${EARLIER_UNINSTALLER}"'
+    Delete "$0\${EARLIER_UNINSTALLER}"
+  ${EndIf}
   ${If} $0 != ""
   ${AndIf} $0 != $INSTDIR
     !insertmacro RemoveProgramFiles "$0"
@@ -93,7 +106,7 @@ Section "-Program" SecProgram
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\quenby.exe"
   File "${PROGRAMS}\quenbyctl.exe"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\quenby.exe" "" \
     "$INSTDIR\quenby.exe" ${PROGRAM_ICON}
@@ -104,8 +117,8 @@ Section "-Program" SecProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}.0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quenby.exe,${PROGRAM_ICON}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
@@ -134,15 +147,36 @@ Function un.onInit
   !insertmacro RefuseSecondSetup
 FunctionEnd
 
+; A program file that is in use (the window or the command line running) cannot be deleted: the
+; user is asked to close it and retry. Cancel, and a silent uninstall, stop the removal there.
+!macro un.DeleteProgramFile NAME
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\${NAME}"
+    ${IfNot} ${Errors}
+      ${Break}
+    ${EndIf}
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "${PRODUCT} is running. Close it, then choose Retry to go on removing it." \
+      /SD IDCANCEL IDRETRY +2
+    Abort "${PRODUCT} is running; nothing more was removed."
+  ${Loop}
+!macroend
+
 ; The user's own settings (HKCU\Software\Veltrow\Quenby, the first-try password) stay: they
 ; belong to the user, not to this copy, and a later install finds them again.
 Section "Uninstall"
   SetShellVarContext all
-  Delete "$SMPROGRAMS\${SHORTCUT}"
-  Delete "$DESKTOP\${SHORTCUT}"
+  ; The programs first: the shortcuts and the entry in the list of installed programs go only
+  ; once no program file stays, so that a copy that is still there can still be removed.
   ; Only the files this setup put there, never the whole folder: /D= may have named a folder
   ; that holds other things too.
-  !insertmacro RemoveProgramFiles "$INSTDIR"
+  !insertmacro un.DeleteProgramFile "quenby.exe"
+  !insertmacro un.DeleteProgramFile "quenbyctl.exe"
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
   RMDir "$PROGRAMFILES\Veltrow"
+  Delete "$SMPROGRAMS\${SHORTCUT}"
+  Delete "$DESKTOP\${SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

@@ -304,7 +304,7 @@ TEST(AddOns, AFailedFileStopsTheInstallation) {
   EXPECT_EQ(window.AnswerMessageBox(120), kPlain + "Please check hard drives.\tnone");
   EXPECT_FALSE(std::filesystem::exists(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT/revivd"));
   EXPECT_EQ(SetsOf(bed, 1), (std::vector<std::string>{"access_mode=rw", "control=stop"}));
-  const std::string staging = lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt";
+  const std::string staging = TestWinePrefix() + "/drive_c/bt";
   EXPECT_FALSE(std::filesystem::exists(staging + "/bt"));
   std::filesystem::remove_all(staging);
 }
@@ -396,7 +396,7 @@ TEST(AddOns, BitTorrentPackageInstallsOnADeviceThatBecomesReady) {
   EXPECT_TRUE(lanbed::ReadFile(folder + "/revivd") ==
               lanbed::ReadFile(lanbed::ProgramFolder() + "/../arm/revivd"));
   EXPECT_EQ(SetsOf(bed, 0), (std::vector<std::string>{"access_mode=rw", "addon=BT"}));
-  EXPECT_FALSE(std::filesystem::exists(lanbed::ProgramFolder() + "/../wine/prefix/drive_c/bt"));
+  EXPECT_FALSE(std::filesystem::exists(TestWinePrefix() + "/drive_c/bt"));
 }
 
 TEST(AddOns, BitTorrentPreCheck) {

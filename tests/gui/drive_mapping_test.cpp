@@ -280,6 +280,30 @@ TEST(DriveMapping, OnVistaTheSystemMayAskAndDisconnectTakesALocationOrALetter) {
   EXPECT_EQ(window.Combo(IDC_DRIVE_LETTERS).first, LetterRows({{'W', R"(\\OTHER\music)"}}));
 }
 
+// The lists show a control byte as '?'; Connect and the volume list's Locations take the names
+// as the device sent them.
+TEST(DriveMapping, ConnectTakesTheNamesAsTheDeviceSentThem) {
+  const std::string name = "NAS\x07-A";
+  const std::string volume = "HDD\x01_1";
+  lanbed::LanBed bed(Bed("gui-map-bytes", 1, {PcInterface(0)},
+                         {Device(0, 10, "unnamed",
+                                 {{"name_hex", "4e4153072d41"},
+                                  {"volumes", volume + ":HDD_2"},
+                                  {"share_folders", json::array()}})}));
+  WindowSetup setup = MappingSetup("vista", json::object());
+  setup.drives = {{"V:", {{"type", 4}, {"remote", "\\\\" + name + "\\HDD_2"}}}};
+  Window window(bed, setup);
+  window.ChooseDevice("NAS?-A");
+  EXPECT_EQ(Cells(window.List(IDC_VOLUME_LIST)), (Volumes{{"HDD?_1", ""}, {"HDD_2", "V:"}}));
+
+  window.Drive({"click-row 1001 0"});
+  EXPECT_EQ(ClickToBox(window, IDC_CONNECT), kMapped);
+  EXPECT_EQ(window.ConnectionCalls(),
+            (std::vector<json>{Cancel("Z:", kNotConnected), Add("Z:", "\\\\" + name + "\\" + volume,
+                                                                "", "", kUpdateProfile, 0)}));
+  EXPECT_EQ(Cells(window.List(IDC_VOLUME_LIST)), (Volumes{{"HDD?_1", "Z:"}, {"HDD_2", "V:"}}));
+}
+
 TEST(DriveMapping, On98TheLoginDialogOffersOnlyTheLoggedOnUser) {
   lanbed::LanBed bed(MappingBed("gui-map-98"));
   // Z: is the only letter that is no local drive.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -129,15 +130,19 @@ std::array<std::uint8_t, 3> Screenshot::At(int x, int y) const {
   return {rgb[index], rgb[index + 1], rgb[index + 2]};
 }
 
+std::string TestWinePrefix() {
+  const char* named = std::getenv("QUENBY_WINE_PREFIX");
+  if (named != nullptr && *named != '\0') return fs::weakly_canonical(named).string();
+  return fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/prefix").string();
+}
+
 GuiSession::GuiSession(const lanbed::LanBed& bed, const std::string& program,
                        std::vector<std::string> environment, std::string windows_version,
                        std::string prefix)
     : bed_(bed),
       program_(program),
       windows_version_(std::move(windows_version)),
-      prefix_(prefix.empty()
-                  ? fs::weakly_canonical(lanbed::ProgramFolder() + "/../wine/prefix").string()
-                  : std::move(prefix)),
+      prefix_(prefix.empty() ? TestWinePrefix() : std::move(prefix)),
       folder_(bed.folder()) {
   if (!windows_version_.empty() && !IsWineWindowsVersion(windows_version_))
     throw std::invalid_argument("Wine knows no Windows version " + windows_version_);

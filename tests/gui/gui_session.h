@@ -29,6 +29,12 @@ struct Screenshot {
 // is the Windows version the program is told, in Wine's names: nt40, win2k, winxp, vista,
 // win98, winme and the others that IsWineWindowsVersion takes.
 std::string WineProgramSettingsKey(const std::string& program);
+
+// The Wine prefix the window's sessions run in: out/wine/prefix, shared by the tests that take
+// turns in it, or the one QUENBY_WINE_PREFIX names. The add-on tests, which sit through the real
+// restart wait, have one of their own (see tests/gui/CMakeLists.txt), so that the wait runs
+// beside the other tests instead of holding the shared prefix.
+std::string TestWinePrefix();
 bool IsWineWindowsVersion(const std::string& version);
 
 class GuiSession {
@@ -39,7 +45,7 @@ class GuiSession {
   // elsewhere. Throws std::runtime_error, having ended what it started, when the screen, the
   // wineserver or the program does not start, and std::invalid_argument for a version Wine does
   // not know. A `program` with a '\\' is a Windows path inside the prefix. `prefix` is the Wine
-  // prefix, empty for the tests' shared one (tools/wine-prefix.sh).
+  // prefix, empty for TestWinePrefix().
   GuiSession(const lanbed::LanBed& bed, const std::string& program,
              std::vector<std::string> environment = {}, std::string windows_version = {},
              std::string prefix = {});

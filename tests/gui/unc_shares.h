@@ -9,15 +9,14 @@
 
 #include "testbed/lan_bed.h"
 #include "testbed/process.h"
+#include "tests/gui/gui_session.h"
 
 namespace quenby::test {
 
 class UncShares {
  public:
   UncShares(const lanbed::LanBed& bed, std::size_t device, const std::string& address)
-      : host_(std::filesystem::weakly_canonical(lanbed::ProgramFolder() +
-                                                "/../wine/prefix/dosdevices/unc") /
-              address) {
+      : host_(std::filesystem::path(TestWinePrefix()) / "dosdevices/unc" / address) {
     std::filesystem::create_directories(host_);
     for (const auto& volume : std::filesystem::directory_iterator(bed.DeviceShares(device))) {
       const auto link = host_ / volume.path().filename();

@@ -1,7 +1,7 @@
 // The setup program under Wine, in a prefix of its own (tools/wine-prefix.sh setup): silent
 // installs into the default folder and a /D= folder, an install over an earlier copy, the
-// silent uninstall, a second setup at the same time, and the installed window on an emulated
-// LAN. Each test starts from a prefix without any copy installed.
+// silent uninstall, with the program running too, a second setup at the same time, and the
+// installed window on an emulated LAN. Each test starts from a prefix without any copy installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@ const char kSettingsKey[] = "HKCU\\Software\\Veltrow";
 const char kShortcut[] = "Veltrow Quenby Utility.lnk";
 const char kBuiltPrograms[] = QUENBY_WIN32_OUT;
 const char* const kProgramFiles[] = {"quenby.exe", "quenbyctl.exe"};
+const char kUninstaller[] = "quenby-uninstall.exe";
 
 struct RegistryValue {
   std::string type;
@@ -82,6 +83,7 @@ class WindowsSetup : public ::testing::Test {
   }
 
   std::string DefaultFolder() const { return program_files_ + "\\Veltrow\\Quenby"; }
+  static std::string Uninstaller(const std::string& folder) { return folder + "\\" + kUninstaller; }
   // The Unix path of a C: path of the prefix.
   std::string Unix(const std::string& windows_path) const {
     std::string path = windows_path.substr(windows_path.find(':') + 1);
@@ -134,7 +136,7 @@ class WindowsSetup : public ::testing::Test {
                   lanbed::ReadFile(std::string(kBuiltPrograms) + "/" + name))
           << installed << " differs from the build";
     }
-    EXPECT_TRUE(fs::exists(Unix(folder) + "/uninstall.exe"));
+    EXPECT_TRUE(fs::exists(Unix(folder) + "/" + kUninstaller));
   }
   void ExpectShortcut(const std::string& path, const std::string& folder) {
     ASSERT_TRUE(fs::exists(path)) << path;
@@ -146,7 +148,7 @@ class WindowsSetup : public ::testing::Test {
   }
   void ExpectUninstallEntry(const std::string& folder) {
     const RegistryValues values = Values(std::string(kUninstallKey) + "\\VeltrowQuenby");
-    const std::string uninstaller = "\"" + folder + "\\uninstall.exe\"";
+    const std::string uninstaller = "\"" + Uninstaller(folder) + "\"";
     const RegistryValues expected = {
         {"DisplayName", {"REG_SZ", "Veltrow Quenby Utility"}},
         {"DisplayVersion", {"REG_SZ", "4.5.0.0"}},
@@ -162,7 +164,7 @@ class WindowsSetup : public ::testing::Test {
     EXPECT_EQ(values, expected);
     // In KiB: the three files, give or take the rounding.
     std::uintmax_t bytes = 0;
-    for (const char* name : {"quenby.exe", "quenbyctl.exe", "uninstall.exe"})
+    for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
       bytes += fs::file_size(Unix(folder) + "/" + name);
     ASSERT_TRUE(values.count("EstimatedSize"));
     EXPECT_EQ(values.at("EstimatedSize").type, "REG_DWORD");
@@ -237,6 +239,25 @@ TEST_F(WindowsSetup, InstallsOverAnEarlierCopy) {
   ExpectShortcut(StartMenuShortcut(), DefaultFolder());
 }
 
+// Earlier versions named the uninstaller uninstall.exe: an install over such a copy takes it
+// away, since that copy's entry names it as its own.
+TEST_F(WindowsSetup, InstallsOverAnEarlierVersionTakingItsUninstallerAway) {
+  const std::string folder = "C:\\Tools\\Quenby";
+  ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  lanbed::WriteFile(Unix(folder) + "/uninstall.exe", "an earlier version's uninstaller");
+  const std::string earlier = "\"" + folder + "\\uninstall.exe\"";
+  ASSERT_EQ(Wine({"reg", "add", std::string(kUninstallKey) + "\\VeltrowQuenby", "/v",
+                  "UninstallString", "/d", earlier, "/f", "/reg:32"})
+                .exit_code,
+            0);
+  ASSERT_EQ(Values(std::string(kUninstallKey) + "\\VeltrowQuenby").at("UninstallString").data,
+            earlier);
+  ASSERT_EQ(Setup({"/S"}), 0);
+  EXPECT_FALSE(fs::exists(Unix(folder) + "/uninstall.exe"));
+  ExpectProgramsIn(folder);
+  ExpectUninstallEntry(folder);
+}
+
 TEST_F(WindowsSetup, UninstallsSilentlyKeepingOnlyTheUserSetting) {
   ASSERT_EQ(Setup({"/S"}), 0);
   // The user's first-try password, set with the installed command line.
@@ -250,8 +271,8 @@ TEST_F(WindowsSetup, UninstallsSilentlyKeepingOnlyTheUserSetting) {
   // As the list of installed programs runs it.
   const std::string quiet =
       Values(std::string(kUninstallKey) + "\\VeltrowQuenby").at("QuietUninstallString").data;
-  ASSERT_EQ(quiet, "\"" + DefaultFolder() + "\\uninstall.exe\" /S");
-  ASSERT_EQ(Wine({DefaultFolder() + "\\uninstall.exe", "/S"}).exit_code, 0);
+  ASSERT_EQ(quiet, "\"" + Uninstaller(DefaultFolder()) + "\" /S");
+  ASSERT_EQ(Wine({Uninstaller(DefaultFolder()), "/S"}).exit_code, 0);
   WaitForPrefix();
 
   EXPECT_FALSE(fs::exists(Unix(program_files_ + "\\Veltrow"))) << "the folders are left";
@@ -262,15 +283,48 @@ TEST_F(WindowsSetup, UninstallsSilentlyKeepingOnlyTheUserSetting) {
   EXPECT_EQ(Values(settings), setting) << "the user's setting is gone or changed";
 }
 
-TEST_F(WindowsSetup, UninstallLeavesTheUserFilesOfItsFolder) {
+// A /D= folder shared with another product, whose own uninstaller has the generic name.
+TEST_F(WindowsSetup, UninstallLeavesTheOtherFilesOfItsFolder) {
   const std::string folder = "C:\\Tools\\Quenby";
+  fs::create_directories(Unix(folder));
+  lanbed::WriteFile(Unix(folder) + "/uninstall.exe", "another product's uninstaller");
   ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/uninstall.exe"), "another product's uninstaller");
   lanbed::WriteFile(Unix(folder) + "/notes.txt", "the user's own file");
-  ASSERT_EQ(Wine({folder + "\\uninstall.exe", "/S"}).exit_code, 0);
+  ASSERT_EQ(Wine({Uninstaller(folder), "/S"}).exit_code, 0);
   WaitForPrefix();
   EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/notes.txt"), "the user's own file");
-  for (const char* name : {"quenby.exe", "quenbyctl.exe", "uninstall.exe"})
+  EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/uninstall.exe"), "another product's uninstaller");
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
     EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
+  EXPECT_TRUE(OurUninstallEntries().empty());
+}
+
+// A running program's file cannot be deleted: the uninstall stops before it removes anything
+// else, the entry in the list of installed programs included, and goes through once the
+// program has been closed.
+TEST_F(WindowsSetup, UninstallWhileTheProgramRunsRemovesNothing) {
+  const std::string folder = "C:\\Tools\\Quenby";
+  ASSERT_EQ(Setup({"/S", "/D=" + folder}), 0);
+  {
+    lanbed::LanBed bed(Bed("setup-running", 1, {PcInterface(0)}, json::array()));
+    GuiSession session(bed, folder + "\\quenby.exe", {}, {}, prefix_);
+    session.DriveOrFail({"main 60"});
+    // In place (_?=): the status is the uninstaller's own, not that of the copy of itself it
+    // would start otherwise. Silent, it does not ask to retry.
+    const auto refused = session.RunInPrefix({"wine", Uninstaller(folder), "/S", "_?=" + folder});
+    EXPECT_EQ(refused.exit_code, 2) << refused.err;
+    ExpectProgramsIn(folder);
+    ExpectShortcut(StartMenuShortcut(), folder);
+    ExpectShortcut(DesktopShortcut(), folder);
+    ExpectUninstallEntry(folder);
+    session.DriveOrFail({"main 10", "close", "ended 10"});
+  }
+  ASSERT_EQ(Wine({Uninstaller(folder), "/S"}).exit_code, 0);
+  WaitForPrefix();
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
+    EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
+  EXPECT_FALSE(fs::exists(StartMenuShortcut()));
   EXPECT_TRUE(OurUninstallEntries().empty());
 }
 

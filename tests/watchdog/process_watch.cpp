@@ -42,15 +42,27 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// The signal state the command starts with, which the daemon inherits.
+struct StartSignals {
+  bool sigchld_ignored;
+  bool terminate_blocked;
+};
+
 // Runs in the forked child: only system calls from here on, then exec.
-[[noreturn]] void BecomeCommand(int output, int input, const char* directory, bool sigchld_ignored,
+[[noreturn]] void BecomeCommand(int output, int input, const char* directory, StartSignals signals,
                                 char** argv, char** envp) {
   if (input < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0 ||
       dup2(output, kInheritedDescriptor) < 0) {
     _exit(126);
   }
   if (*directory && chdir(directory) != 0) _exit(126);
-  if (sigchld_ignored) signal(SIGCHLD, SIG_IGN);
+  if (signals.sigchld_ignored) signal(SIGCHLD, SIG_IGN);
+  if (signals.terminate_blocked) {
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigprocmask(SIG_BLOCK, &terminate, nullptr);
+  }
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -60,14 +72,14 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 // Were the leader to go, the terminal would leave the session with it, and the test could not
 // tell a daemon that left the session from one that merely outlived it.
 [[noreturn]] void BecomeTerminalSession(int output, const char* terminal_name, int status,
-                                        const char* directory, bool sigchld_ignored, char** argv,
+                                        const char* directory, StartSignals signals, char** argv,
                                         char** envp) {
   setsid();
   // Opened by a session leader without O_NOCTTY, it becomes the controlling terminal.
   int terminal = open(terminal_name, O_RDWR);
   if (terminal < 0) _exit(126);
   pid_t command = fork();
-  if (command == 0) BecomeCommand(output, terminal, directory, sigchld_ignored, argv, envp);
+  if (command == 0) BecomeCommand(output, terminal, directory, signals, argv, envp);
   close(output);
   int wait_status = 0;
   if (command < 0 || waitpid(command, &wait_status, 0) != command) _exit(126);
@@ -168,15 +180,16 @@ std::optional<Launched> Launch(const RevivdBuild& build, const std::vector<std::
     }
   }
 
+  const StartSignals signals{build.sigchld_ignored, options.terminate_blocked};
   pid_t pid = fork();
   if (pid == 0) {
     if (options.controlling_terminal) {
       BecomeTerminalSession(output_ends[1], terminal_name.c_str(), status_ends[1],
-                            directory.c_str(), build.sigchld_ignored, argv.data(), envp.data());
+                            directory.c_str(), signals, argv.data(), envp.data());
     }
     if (options.hangup_after_fork && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
-    BecomeCommand(output_ends[1], open("/dev/null", O_RDONLY), directory.c_str(),
-                  build.sigchld_ignored, argv.data(), envp.data());
+    BecomeCommand(output_ends[1], open("/dev/null", O_RDONLY), directory.c_str(), signals,
+                  argv.data(), envp.data());
   }
   close(output_ends[1]);
   if (status_ends[1] >= 0) close(status_ends[1]);

@@ -39,6 +39,8 @@ struct LaunchOptions {
   // Holds the process that the command forks first at its very start, before it has run an
   // instruction of its own, sends it SIGHUP there, and lets it go. Not with a terminal.
   bool hangup_after_fork = false;
+  // Start the command with SIGTERM blocked, as a parent's mask that it inherits.
+  bool terminate_blocked = false;
 };
 
 // The command that starts revivd. Its standard output and error, and one extra descriptor that

@@ -268,6 +268,32 @@ TEST_F(RevivdTest, HangupIsIgnoredAndTerminateLeavesTheChildRunning) {
   EXPECT_EQ(ReadStarts(records_).size(), 2u);
 }
 
+// The signals blocked in a process, as the kernel shows them in /proc/PID/status; nothing when
+// the line cannot be read.
+std::optional<unsigned long long> BlockedSignals(pid_t pid) {
+  const std::string status = ReadProcFile(pid, "status");
+  const std::string field = "\nSigBlk:";
+  const std::size_t at = status.find(field);
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoull(status.substr(at + field.size()), nullptr, 16);
+}
+
+// Started with SIGTERM blocked, as a parent's mask may leave it: the daemon still ends on
+// SIGTERM, and its child starts with nothing blocked.
+TEST_F(RevivdTest, InheritedSignalMaskIsCleared) {
+  auto daemon = StartDaemon({REVIVD_PROBE},
+                            {.environment = ProbeEnvironment(records_), .terminate_blocked = true});
+  ASSERT_TRUE(daemon);
+  ASSERT_TRUE(WaitForStarts(1));
+  EXPECT_EQ(BlockedSignals(ReadStarts(records_).front().pid), 0u);
+
+  kill(*daemon, SIGTERM);
+  auto status = WaitForExit(*daemon, kTimeout);
+  ASSERT_TRUE(status) << "SIGTERM ends the daemon";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 // Started from a terminal session whose leader exits at once, the daemon can get the session's
 // SIGHUP before it has a session of its own: here it gets one at the earliest moment, its start.
 TEST_F(RevivdTest, HangupBeforeItsOwnSessionDoesNotEndIt) {
