@@ -91,6 +91,7 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
   int sends = 0;
   milliseconds last_send{0}, last_new{0};
   std::optional<milliseconds> found_at;
+  milliseconds twin_wait = kTwinWait;
   // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait.
   std::array<bool, kMaxInterfaces> prompt{};
   // The time of the next request, if one is due at all.
@@ -135,7 +136,10 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
         if (wanted != nullptr) {
           if (Matches(*record, *wanted)) {
             AddAnswer(found.wanted, *record);
-            if (!found_at) found_at = at;
+            if (!found_at) {
+              found_at = at;
+              twin_wait = TwinWaitAfter(at - last_send);
+            }
           }
           if (!wanted->also_ip.empty() && record->ip == wanted->also_ip)
             AddAnswer(found.at_also_ip, *record);
@@ -162,7 +166,7 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
     } else if (found_at) {
       // Who else answers for the device's address, or for the one it moves to, answers the same
       // requests: on a wired LAN within the same few milliseconds.
-      if (now >= *found_at + (all_prompt ? kTwinWait : kLateAnswer)) break;
+      if (now >= *found_at + (all_prompt ? twin_wait : kLateAnswer)) break;
     }
     // A round cut short by a burst goes on at once, before the socket's queue overflows.
     if (!cut_short) clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));

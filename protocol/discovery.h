@@ -1,6 +1,7 @@
 // Finding the devices that answer on each local interface.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -45,8 +46,14 @@ inline constexpr std::chrono::milliseconds kPromptAnswer{30};
 inline constexpr std::chrono::milliseconds kLateAnswer{350};
 inline constexpr std::chrono::milliseconds kAtOnceQuiet{150};
 // How long a search listens on after the device answered, for another device at its address or
-// the same device on a lower interface, when every interface is prompt; kLateAnswer otherwise.
+// the same device on a lower interface, when every interface is prompt (kLateAnswer otherwise):
+// as long again as the device's answer took to be read, since both heard the same request, but at
+// least kTwinWaitFloor and at most kTwinWait.
+inline constexpr std::chrono::milliseconds kTwinWaitFloor{3};
 inline constexpr std::chrono::milliseconds kTwinWait{10};
+constexpr std::chrono::milliseconds TwinWaitAfter(std::chrono::milliseconds answer_took) {
+  return std::clamp(answer_took, kTwinWaitFloor, kTwinWait);
+}
 inline constexpr std::chrono::milliseconds kAtOnceBudget{1040};
 // At most this many records per interface, whatever a LAN (or a host faking ever new addresses)
 // answers.
@@ -78,9 +85,9 @@ struct DeviceSearch {
   std::vector<DeviceRecord> at_also_ip;
 };
 
-// Ends kTwinWait after the wanted device first answered, or at kAtOnceBudget. `devices` holds what
-// DiscoverDevicesAtOnce would list from the answers heard, with the wanted device at its lowest
-// interface.
+// Ends TwinWaitAfter(its answer's time) after the wanted device first answered, or at
+// kAtOnceBudget. `devices` holds what DiscoverDevicesAtOnce would list from the answers heard,
+// with the wanted device at its lowest interface.
 DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,
                             int subtype_filter, const WantedDevice& wanted);
 

@@ -391,6 +391,21 @@ TEST_F(DiscoveryTest, OneDeviceEndsSoonAfterItAnswers) {
   EXPECT_EQ(silent.sent.size(), 2u * (kListingSends + 5));
 }
 
+TEST_F(DiscoveryTest, APromptAnswerIsFollowedByAShortWaitForItsTwin) {
+  // Answered 1 ms after the first request and read in the next round: the twin, which heard
+  // the same request, is listened for as long again, at least kTwinWaitFloor; a late answer
+  // gets at most kTwinWait.
+  EXPECT_EQ(TwinWaitAfter(1ms), kTwinWaitFloor);
+  EXPECT_EQ(TwinWaitAfter(5ms), 5ms);
+  EXPECT_EQ(TwinWaitAfter(100ms), kTwinWait);
+  sockets.Deliver(Receive(1), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30)), 1ms);
+  sockets.Deliver(Receive(0), DiscoverReplyBytes(session.client_id, At(10, 0, 0, 30, 2)), 3ms);
+  const DeviceSearch search = DiscoverDevice(session, devices, 3, 3, AtIp("10.0.0.30"));
+  EXPECT_EQ(clock.now, 2 * kAtOnceRound);  // read at 5 ms, heard out 5 ms later
+  EXPECT_EQ(search.wanted.size(), 2u);
+  EXPECT_EQ(OneDevice(search.wanted), nullptr);  // two ids: the command refuses
+}
+
 TEST_F(DiscoveryTest, TwinsAndTheAddressOfAMove) {
   struct Heard {
     int iface;
