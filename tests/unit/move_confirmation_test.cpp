@@ -22,16 +22,25 @@ DeviceFacts At(std::array<std::uint8_t, 6> id, std::array<std::uint8_t, 4> addr,
   return facts;
 }
 
-// How long one discovery lasts in which nobody answers.
-std::chrono::milliseconds SilentDiscovery() {
+// A PC with one interface on a scripted LAN, its network started.
+struct OneInterfaceLan {
   FakeClock clock;
   FakeSockets sockets{clock};
   NetSession session;
   DeviceTable devices;
-  sockets.host_addresses = {"10.0.0.9"};
-  EXPECT_TRUE(StartNetwork(session, sockets, clock));
-  DiscoverDevicesAtOnce(session, devices, 3, 3);
-  return clock.now;
+  bool started = false;
+  OneInterfaceLan() {
+    sockets.host_addresses = {"10.0.0.9"};
+    started = StartNetwork(session, sockets, clock);
+  }
+};
+
+// How long one discovery lasts in which nobody answers.
+std::chrono::milliseconds SilentDiscovery() {
+  OneInterfaceLan lan;
+  EXPECT_TRUE(lan.started);
+  DiscoverDevicesAtOnce(lan.session, lan.devices, 3, 3);
+  return lan.clock.now;
 }
 
 TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
@@ -68,17 +77,13 @@ TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeClock clock;
-    FakeSockets sockets{clock};
-    NetSession session;
-    DeviceTable devices;
-    sockets.host_addresses = {"10.0.0.9"};
-    ASSERT_TRUE(StartNetwork(session, sockets, clock));
+    OneInterfaceLan lan;
+    ASSERT_TRUE(lan.started);
     for (const DeviceFacts& facts : c.answering)
-      sockets.Deliver(session.recv_socket[0], DiscoverReplyBytes(session.client_id, facts),
-                      c.answers_at);
+      lan.sockets.Deliver(lan.session.recv_socket[0],
+                          DiscoverReplyBytes(lan.session.client_id, facts), c.answers_at);
 
-    const auto seen = DiscoverDeviceById(session, devices, 3, 3, kMoved);
+    const auto seen = DiscoverDeviceById(lan.session, lan.devices, 3, 3, kMoved);
     ASSERT_EQ(seen.has_value(), c.found);
     if (seen) {
       EXPECT_EQ(seen->key.device_id, kMoved);
