@@ -19,6 +19,9 @@ packages=(
   wine wine32:i386 iproute2 util-linux procps
   # random loss on an emulated LAN, for the loss benchmark
   nftables
+  # real shares on the emulated devices; the SMB client library quenbyctl writes the add-ons
+  # with, and the library's own copy tool the benchmark compares it with
+  samba smbclient libsmbclient-dev pkg-config
   # the window program under Wine: a screen without a display, screenshots
   xvfb imagemagick
   # quenbyctl's manual page, made from its help

@@ -1,0 +1,58 @@
+// The add-on flows' questions to the device before an installation, shared by the window's
+// Language dialog and BitTorrent button and by quenbyctl: the disk status, the code page, the
+// BitTorrent support, each asked as often and with the pauses the flow gives, and the verdicts
+// and messages they lead to.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "install/add_on_timing.h"
+#include "protocol/operations.h"
+
+namespace quenby {
+
+// Sleeps for the pause given, in milliseconds (the window: Sleep; tests: a fake clock).
+using AddOnPause = std::function<void(unsigned ms)>;
+
+// The Language dialog's message for rows 3, 4 and 5 on a device without them.
+inline constexpr const char* kFirmwareMessage =
+    "This codepage does not supported in this firmware.\n"
+    "Please download the latest firmware from the support link.";
+inline constexpr const char* kNoDiskMessage =
+    "No hard drives were detected.\n"
+    "Please verify that the hard drives are properly connected before continuing.";
+inline constexpr const char* kFormatMessage = "Please format hard drive.";
+inline constexpr const char* kBitTorrentUnsupportedMessage =
+    "BitTorrent does not supported on this device now.";
+
+// Rows 3, 4 and 5 ("Northern European", "Central European", "Turkish") need a device that
+// reported disk status 5.
+bool NeedsExtendedCodepages(int row);
+
+struct LanguageCheck {
+  int status = 0;          // the disk status after the queries, 5 already read as 3
+  bool extended = false;   // the device reported 5: rows 3, 4 and 5 may be installed
+  const char* message = nullptr;  // for any status but 3: the message that ends the flow
+  bool open_web_page = false;     // status 2: the device's web page follows the message
+  int row = 2;                    // status 3: the row of the device's code page ("Western European"
+                                  // for any other)
+};
+
+// The Language dialog's queries: the disk status (up to 10 times, `pause` after each), then for
+// a usable disk the code page (the same way).
+LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timing,
+                                  const AddOnPause& pause);
+
+struct BitTorrentCheck {
+  bool supported = false;         // the installation may go on
+  const char* message = nullptr;  // when not: the message that ends the flow
+  bool open_web_page = false;     // disk status 2
+};
+
+// The BitTorrent button's pre-check: the disk status (up to 15 times), then the support (once,
+// and up to 15 more unless the first answer was a final 2); both are asked in every case.
+BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& timing,
+                                      const AddOnPause& pause);
+
+}  // namespace quenby
