@@ -49,6 +49,10 @@ std::optional<std::string> OpenWebPage(const std::string& ip) {
   // Only a plain address reaches the opener's argument.
   const std::optional<std::string> url = IsPlainDottedQuad(ip) ? CheckUrl(ip) : std::nullopt;
   if (!url) return "not an address to open: " + ip;
+  // Made before the fork: the child of a program with threads may not allocate.
+  std::string argument = *url;
+  char name[] = "xdg-open";
+  char* argv[] = {name, argument.data(), nullptr};
   // The child tells through this pipe, closed by a successful exec, why it could not start.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return std::string("xdg-open: ") + std::strerror(errno);
@@ -62,9 +66,6 @@ std::optional<std::string> OpenWebPage(const std::string& ip) {
   if (opener == 0) {
     // Whatever the opener prints goes to standard error: standard output holds the result.
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    std::string argument = *url;
-    char name[] = "xdg-open";
-    char* argv[] = {name, argument.data(), nullptr};
     execvp(name, argv);
     const int error = errno;
     [[maybe_unused]] const ssize_t told = write(report[1], &error, sizeof error);
