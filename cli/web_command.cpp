@@ -16,8 +16,9 @@ namespace quenby {
 WebCommand::WebCommand(CLI::App& app, GlobalOptions& globals) {
   command_ = app.add_subcommand(
       "web",
-      "print the device's web page address once the device answers on its web port, as the "
-      "window's Configuration button checks it");
+      "print the device's web page address once it answers on port 80 as the window's "
+      "Configuration button checks it (\"Device is no longer available.\" and status 1 when "
+      "not)");
   command_->add_option("--device", device_, "the device's address (a.b.c.d)")->required();
   command_
       ->add_option("--type", type_filter_,
