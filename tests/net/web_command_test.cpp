@@ -90,6 +90,26 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
   }
 }
 
+// A device whose web server never answers (its connection attempts dropped, not refused) is gone
+// once the window's wait of about two seconds is over, not after the system's connect timeout.
+TEST(WebCommand, ADeviceThatIgnoresTheConnectionIsGoneAfterTheWait) {
+  auto bed = TwoDevices("pw-silent");
+  const std::string table = "inet pw_silent";
+  for (const std::string& command :
+       {"add table " + table,
+        "add chain " + table + " input { type filter hook input priority 0; }",
+        "add rule " + table + " input tcp dport 80 drop"}) {
+    const auto result =
+        lanbed::Run({"ip", "netns", "exec", bed.device_namespace(0), "nft", command});
+    ASSERT_EQ(result.exit_code, 0) << command << ": " << result.err;
+  }
+  lanbed::CommandResult silent;
+  const double seconds = SecondsOf([&] { silent = Web(bed, {"--device", "10.77.1.10"}); });
+  EXPECT_EQ(silent.exit_code, 1);
+  EXPECT_EQ(silent.err, "quenbyctl: Device is no longer available.\n");
+  EXPECT_LT(seconds, 10) << "waited past the window's wait";
+}
+
 TEST(WebCommand, OpensThePageWithXdgOpenAndSaysWhenItCannot) {
   auto bed = TwoDevices("pw-open");
   const std::string record = bed.folder() + "/opened-args";
