@@ -15,6 +15,7 @@
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
+#include "cli/web_command.h"
 #include "protocol/discovery.h"
 
 namespace {
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   if (!kFirstTryPasswordHere) first_try_command->group("");
 
   DeviceCommands device_commands(app, globals);
+  WebCommand web_command(app, globals);
 
   const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
                             return std::string(a) == "--json";
@@ -149,5 +151,6 @@ int main(int argc, char** argv) {
   if (discover_command->parsed()) return RunDiscover(discover, globals);
   if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);
   if (device_commands.Parsed()) return device_commands.Run(globals);
+  if (web_command.Parsed()) return web_command.Run(globals);
   return 2;
 }
