@@ -144,7 +144,8 @@ TEST_F(SmbShares, ServesOnAfterAMoveAndNothingOutlivesTheDevice) {
   lanbed::LanBed bed(
       Bed("smbend", 1, {PcInterface(0)},
           {Device(0, 10, "MOVED", {{"volumes", "HDD_1"}, {"smb", json::object()}}),
-           Device(0, 11, "ENDED", {{"volumes", "HDD_1"}, {"smb", json::object()}})}));
+           Device(0, 11, "ENDED", {{"volumes", "HDD_1"}, {"smb", json::object()}}),
+           Device(0, 12, "BROKEN", {{"volumes", "HDD_1"}, {"smb", json::object()}})}));
   const auto moved =
       bed.RunInPc({"env", "QUENBY_PASSWORD=", Program("quenbyctl"), "set-static", "--device",
                    "10.77.1.10", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"});
@@ -172,6 +173,16 @@ TEST_F(SmbShares, ServesOnAfterAMoveAndNothingOutlivesTheDevice) {
   for (const pid_t pid : devices[1])
     if (CommandOf(pid) == "nasemu") kill(pid, SIGKILL);
   EXPECT_EQ(StillRunning(devices[1]), std::vector<pid_t>{});
+
+  // A device whose smbd is killed ends, saying so, and takes smbd's helpers with it.
+  const std::vector<pid_t> broken = PidsIn(bed.device_namespace(2));
+  for (const pid_t pid : broken)
+    if (CommandOf(pid) == "smbd") kill(pid, SIGKILL);
+  EXPECT_EQ(StillRunning(broken), std::vector<pid_t>{});
+  EXPECT_NE(bed.DeviceOutput(2).find("nasemu: smbd ended (signal 9); its log is in " +
+                                     bed.folder() + "/device2.smb/log"),
+            std::string::npos)
+      << bed.DeviceOutput(2);
 
   // The bed's end takes the other device's.
   bed.Down();
