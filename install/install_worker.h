@@ -33,14 +33,15 @@ struct InstallFile {
   std::string destination;
   // The same place as parts below the device: the volume ("HDD_1"), then each folder, then the
   // name; "Nas_Prog/BT" is two folders. Every part is a plain name (no separator, no "." or
-  // "..", no control byte).
+  // "..", no control byte); empty when the path would hold anything else, and the worker then
+  // counts the file failed without handing it to the writer.
   std::vector<std::string> parts;
 };
 
 // What the writer says of one file.
 struct FileWrite {
   bool written = false;
-  std::string reason;  // when not written: why, for the user ("the folder does not exist")
+  std::string reason;       // when not written: why, for the user ("the folder does not exist")
   std::uint64_t bytes = 0;  // written, when known
 };
 
@@ -68,7 +69,7 @@ struct InstallProgress {
 };
 
 struct InstallOutcome {
-  bool installed = false;  // every file written and the device told
+  bool installed = false;              // every file written and the device told
   std::optional<VolumeLayout> layout;  // none: the share name named no volume the worker knows
   std::string sharename;               // as the device last wrote it
   std::vector<InstallFile> files;      // all the installation meant to write, in order
@@ -82,8 +83,8 @@ struct InstallOutcome {
 // first file that fails, when the share name named no known volume, or when stop_asked, the
 // failure ending's "stop" (SendControl) and no further file. The device's answers to the Sets
 // are not looked at.
-InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_address,
-                                AddOn addon, int language_row, PayloadWriter& writer,
+InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_address, AddOn addon,
+                                int language_row, PayloadWriter& writer,
                                 const InstallProgress& progress = {});
 
 }  // namespace quenby

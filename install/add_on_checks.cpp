@@ -1,0 +1,115 @@
+#include "install/add_on_checks.h"
+
+#include "install/device_status.h"
+#include "install/payload_catalogue.h"
+
+namespace quenby {
+
+namespace {
+
+constexpr int kLanguageQueryAttempts = 10;
+constexpr int kBitTorrentStatusAttempts = 15;
+constexpr int kBitTorrentSupportAttempts = 15;
+constexpr int kWesternEuropeanRow = 2;
+
+constexpr const char* kUnicodeMessage = "This device supports Unicode.";
+constexpr const char* kNoLanguageOptionsMessage =
+    "Multi-language options are not supported on this device.";
+
+const char* LanguageMessage(int status) {
+  switch (status) {
+    case 1:
+      return kNoDiskMessage;
+    case 2:
+      return kFormatMessage;
+    case 3:
+      return nullptr;
+    case 4:
+      return kUnicodeMessage;
+    default:
+      return kNoLanguageOptionsMessage;
+  }
+}
+
+}  // namespace
+
+bool NeedsExtendedCodepages(int row) {
+  return row >= 3 && row <= 5;
+}
+
+LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timing,
+                                  const AddOnPause& pause) {
+  RequestContext& context = state.context;
+  LanguageCheck check;
+  for (int attempt = 0; attempt < kLanguageQueryAttempts; ++attempt) {
+    context.ideok.Clear();
+    QueryIdeok(state);
+    pause(timing.language_query_pause_ms);
+    check.status = StatusNumber(context.ideok.view());
+    if (check.status >= 1 && check.status <= 5) break;
+  }
+  if (check.status == 5) {
+    check.extended = true;
+    check.status = 3;
+    context.ideok.Set("3");
+  }
+  check.message = LanguageMessage(check.status);
+  check.open_web_page = check.status == 2;  // where the disk is formatted
+  if (check.message != nullptr) return check;
+
+  std::optional<int> row;
+  for (int attempt = 0; attempt < kLanguageQueryAttempts && !row; ++attempt) {
+    context.codepage.Clear();
+    QueryCodepage(state);
+    pause(timing.language_query_pause_ms);
+    row = LanguageRowOfCodepage(context.codepage.view());
+  }
+  check.row = row.value_or(kWesternEuropeanRow);
+  return check;
+}
+
+BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& timing,
+                                      const AddOnPause& pause) {
+  RequestContext& context = state.context;
+  int status = 0;
+  for (int attempt = 0; attempt < kBitTorrentStatusAttempts; ++attempt) {
+    context.ideok.Clear();
+    const std::int32_t answered = QueryIdeok(state);
+    pause(timing.bt_status_pause_ms);
+    status = StatusNumber(context.ideok.view());
+    if ((status >= 1 && status <= 4) || (status == 5 && answered == 1)) break;
+  }
+  if (status >= 3 && status <= 5) {
+    context.ideok.Set("3");
+    status = 3;
+  }
+
+  // Asked whatever the disk status: the device hears the same questions in every case.
+  context.bt_firmware.Clear();
+  const std::int32_t answered = QueryBtFirmware(state);
+  pause(timing.bt_first_support_pause_ms);
+  if (!(StatusNumber(context.bt_firmware.view()) == 2 && answered == 1)) {
+    for (int attempt = 0; attempt < kBitTorrentSupportAttempts; ++attempt) {
+      context.bt_firmware.Clear();
+      QueryBtFirmware(state);
+      pause(timing.bt_support_pause_ms);
+      if (StatusNumber(context.bt_firmware.view()) == 1) break;
+    }
+  }
+  const bool supported = StatusNumber(context.bt_firmware.view()) == 1;
+
+  BitTorrentCheck check;
+  if (status == 1) {
+    check.message = kNoDiskMessage;
+  } else if (status == 2) {
+    check.message = kFormatMessage;
+    check.open_web_page = true;  // where the disk is formatted
+  } else if (status == 3 && supported) {
+    check.supported = true;
+  } else {
+    check.message = kBitTorrentUnsupportedMessage;
+  }
+  return check;
+}
+
+}  // namespace quenby
