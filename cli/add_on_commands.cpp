@@ -28,6 +28,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The window's waits, unchanged: the command line runs the same flow.
+const AddOnTiming kTiming{};
+
 struct NetworkStop {
   NetSession& session;
   ~NetworkStop() { StopNetwork(session); }
@@ -192,6 +195,7 @@ void RestartWait(Installed& run, int seconds, InstallDisplay& display) {
 }  // namespace
 
 AddOnCommands::AddOnCommands(CLI::App& app, GlobalOptions& globals) {
+  options_.wait_seconds = static_cast<int>(kTiming.restart_wait_ms / 1000);
   language_ = app.add_subcommand(
       "install-language",
       "install the language pack of one language onto the device's disk, tell the device its "
@@ -281,10 +285,10 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   }
 
   if (run.addon == AddOn::BitTorrent) {
-    const BitTorrentCheck check = CheckBitTorrentDevice(state, AddOnTimingInUse(), Pause);
+    const BitTorrentCheck check = CheckBitTorrentDevice(state, kTiming, Pause);
     if (!check.supported) return PreCheckEnd(check.message, check.open_web_page, json, device);
   } else {
-    const LanguageCheck check = CheckLanguageDevice(state, AddOnTimingInUse(), Pause);
+    const LanguageCheck check = CheckLanguageDevice(state, kTiming, Pause);
     if (check.message != nullptr)
       return PreCheckEnd(check.message, check.open_web_page, json, device);
     if (NeedsExtendedCodepages(run.row) && !check.extended)

@@ -24,7 +24,7 @@ class AddOnCommands {
     std::string device;
     std::string language;
     std::optional<std::string> smb_user;
-    int wait_seconds = 90;
+    int wait_seconds = 0;  // the window's restart wait unless --wait
     bool no_wait = false;
     int type_filter = 3;
     int subtype_filter = 3;
