@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <winnetwk.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
+#include "install/carried_payloads.h"
 #include "install/write_payload.h"
 
 namespace quenby {
@@ -30,30 +33,14 @@ unsigned long SystemConnectionRequest(const char* remoteName) {
 
 NetworkConnectionRequest connectionRequest = SystemConnectionRequest;
 
-struct Payload {
-  const void* bytes;
-  DWORD size;
-};
-
-std::optional<Payload> FindPayload(const std::string& type, int id) {
-  const WORD resourceId = static_cast<WORD>(id & 0xFFFF);
-  // Id 0 would be a null name, which names no resource.
-  if (resourceId == 0) return std::nullopt;
-  HMODULE program = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(resourceId), type.c_str());
-  if (found == nullptr) return std::nullopt;
-  HGLOBAL loaded = LoadResource(program, found);
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr) return std::nullopt;
-  return Payload{bytes, SizeofResource(program, found)};
-}
+using Payload = std::span<const std::uint8_t>;
 
 // Creates or truncates the file and writes the payload; true only when every byte was
 // written and the file closed without error.
 bool WriteWhole(const std::string& path, const Payload& payload) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(payload.bytes, 1, payload.size, file) == payload.size;
+  const bool written = std::fwrite(payload.data(), 1, payload.size(), file) == payload.size();
   const bool closed = std::fclose(file) == 0;
   return written && closed;
 }
@@ -66,7 +53,7 @@ int Outcome(bool success) {
 }  // namespace
 
 int WritePayload(std::string type, int id, std::string writePath, std::string finalPath) {
-  const std::optional<Payload> payload = FindPayload(type, id);
+  const std::optional<Payload> payload = CarriedPayload(type, static_cast<std::uint16_t>(id));
   // Written as an empty file, a missing payload would look installed.
   if (!payload) return Outcome(false);
 

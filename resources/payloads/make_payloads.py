@@ -11,7 +11,9 @@ Written into --out:
 - a stand-in for each kernel module and for the BitTorrent client when no real file of that
   name is given (the real ones cannot be built here);
 - payloads.rc: one resource per payload id, `ID TYPE "file"`; the watchdog (220) is packed
-  straight from --revivd, the build of the device program.
+  straight from --revivd, the build of the device program;
+- linked_payloads.cpp: the same files as read-only data of a program without resources (the
+  Linux quenbyctl), one `.incbin` each, and the table of install/linked_payloads.h.
 
 Both file formats are the file server's own (little-endian throughout):
 
@@ -181,6 +183,34 @@ def rc_path(path):
     return text
 
 
+def linked_payloads_source(resources):
+    """The C++ source that links every payload's file into the program, with its table."""
+    blobs, declarations, rows = [], [], []
+    for pid, (rtype, path) in sorted(resources.items()):
+        symbol = f"quenby_payload_{pid}"
+        blobs += [f'    "  .balign 16\\n"\n',
+                  f'    "  .globl {symbol}, {symbol}_end\\n"\n',
+                  f'    "  .hidden {symbol}, {symbol}_end\\n"\n',
+                  f'    "{symbol}:\\n"\n',
+                  f'    "  .incbin \\"{rc_path(path)}\\"\\n"\n',
+                  f'    "{symbol}_end:\\n"\n']
+        declarations.append(f"extern const std::uint8_t {symbol}[], {symbol}_end[];\n")
+        rows.append(f'    {{"{rtype}", {pid}, {symbol}, {symbol}_end}},\n')
+    return ("// The add-on payloads as data of the program. Made by make_payloads.py; do not edit.\n"
+            '#include "install/linked_payloads.h"\n\n'
+            "// Each payload's file between two symbols, in read-only data.\n"
+            'asm(".pushsection .rodata.quenby_payloads, \\"a\\"\\n"\n'
+            + "".join(blobs) +
+            '    ".popsection\\n");\n\n'
+            'extern "C" {\n' + "".join(declarations) + "}\n\n"
+            "namespace quenby {\n\n"
+            "namespace {\n"
+            "const LinkedPayload kPayloads[] = {\n" + "".join(rows) + "};\n"
+            "}  // namespace\n\n"
+            "std::span<const LinkedPayload> LinkedPayloads() { return kPayloads; }\n\n"
+            "}  // namespace quenby\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", type=Path, required=True)
@@ -225,6 +255,8 @@ def main():
     for pid, (rtype, path) in sorted(resources.items()):
         lines.append(f'{pid} {rtype} "{rc_path(path)}"\n')
     (args.out / "payloads.rc").write_text("".join(lines), encoding="ascii")
+    (args.out / "linked_payloads.cpp").write_text(linked_payloads_source(resources),
+                                                  encoding="ascii")
     if stand_ins:
         print(f"payloads: {len(stand_ins)} stand-ins packed (not for a real device): "
               + " ".join(sorted(stand_ins)))
