@@ -1,7 +1,5 @@
 #include "emulator/config.h"
 
-#include "emulator/share_folders.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -263,6 +261,76 @@ void ReadShares(const json& root, DeviceConfig& config) {
   }
 }
 
+// A folder smbd is given: absolute, since smbd starts from another folder than nasemu's.
+std::string SmbFolder(const std::string& field, const std::string& path) {
+  if (const std::string problem = SmbTextProblem(path); !problem.empty())
+    FailField(field, problem + ": " + Excerpt(path));
+  if (path.empty() || path.front() != '/') FailField(field, "must be an absolute path for smb");
+  return path;
+}
+
+SmbProtocol ProtocolOf(const json& smb, const std::string& field, SmbProtocol fallback) {
+  return Choice(
+      smb, field, fallback,
+      {{"NT1", SmbProtocol::NT1}, {"SMB2", SmbProtocol::SMB2}, {"SMB3", SmbProtocol::SMB3}});
+}
+
+// The volumes become share names and the shares folder their root, so both are checked here.
+void ReadSmb(const json& root, DeviceConfig& config) {
+  const json* block = Find(root, "smb");
+  if (block == nullptr) return;
+  if (!block->is_object()) FailField("smb", "must be an object");
+  SmbConfig smb;
+  Nested("smb", [&] {
+    RefuseUnknownFields(
+        *block, {"folder", "user", "password", "read_only", "min_protocol", "max_protocol"});
+    smb.folder = SmbFolder("folder", Text(*block, "folder", true));
+    if (Find(*block, "user") != nullptr || Find(*block, "password") != nullptr) {
+      smb.user = Text(*block, "user", true);
+      if (!ShareNameProblem(smb.user).empty() || smb.user.size() > 32)
+        FailField("user",
+                  "must be 1 to 32 of letters, digits, '_', '-' and '.', not starting "
+                  "with '.': " +
+                      Excerpt(smb.user));
+      smb.password = Text(*block, "password", true);
+      if (smb.password.empty()) FailField("password", "must not be empty");
+      for (const char c : smb.password)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+          FailField("password", "must not hold a control byte");
+    }
+    smb.max_protocol = ProtocolOf(*block, "max_protocol", SmbProtocol::SMB3);
+    smb.min_protocol =
+        ProtocolOf(*block, "min_protocol",
+                   smb.max_protocol == SmbProtocol::NT1 ? SmbProtocol::NT1 : SmbProtocol::SMB2);
+    if (smb.min_protocol > smb.max_protocol)
+      FailField("min_protocol", "must not be newer than max_protocol");
+  });
+
+  const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
+  const std::vector<std::string> names =
+      VolumeNames(volumes == config.answers.end() ? "" : volumes->second.value);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (const std::string problem = ShareNameProblem(names[i]); !problem.empty())
+      FailField("volumes", "a volume served over smb " + problem + ": " + Excerpt(names[i]));
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameShareName(names[i], names[j]))
+        FailField("volumes", "served twice over smb: " + Excerpt(names[i]));
+  }
+  const json* read_only = Find(*block, "read_only");
+  if (read_only != nullptr) {
+    if (!read_only->is_array()) FailField("smb.read_only", "must be a list of volume names");
+    for (const json& volume : *read_only) {
+      if (!volume.is_string() ||
+          std::find(names.begin(), names.end(), volume.get<std::string>()) == names.end())
+        FailField("smb.read_only", "not a volume of the device: " + Excerpt(volume));
+      smb.read_only.push_back(volume.get<std::string>());
+    }
+  }
+  if (config.shares_path.empty()) FailField("shares", "needed by smb");
+  config.shares_path = SmbFolder("shares", config.shares_path);
+  config.smb = std::move(smb);
+}
+
 }  // namespace
 
 DeviceConfig ParseConfig(const std::string& json_text) {
@@ -286,7 +354,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
                              "bt_firmware",     "domain",       "static_move",
                              "dhcp_pool",       "silent_sets",  "shares",
                              "share_folders",   "web_page",     "hostile",
-                             "name_hex"});
+                             "name_hex",        "smb"});
 
   DeviceConfig config;
   const std::string id = Text(root, "device_id", true);
@@ -323,6 +391,7 @@ DeviceConfig ParseConfig(const std::string& json_text) {
   ReadSilentSets(root, config);
   ReadShares(root, config);
   config.web_page = FlagField(root, "web_page", true);
+  ReadSmb(root, config);
   ReadHostile(root, config);
   return config;
 }

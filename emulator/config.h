@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "emulator/hostile.h"
+#include "emulator/smb_config.h"
 #include "protocol/message.h"
 
 namespace nasemu {
@@ -99,6 +101,7 @@ struct DeviceConfig {
   std::set<quenby::SubCode> silent_sets;  // Sets recorded and carried out, not answered
 
   bool web_page = true;  // an HTTP server on port 80 answers GET with a page naming the device
+  std::optional<SmbConfig> smb;  // smbd serves the volumes' folders as shares; none when absent
 
   HostileConfig hostile;  // what a broken or malicious device does besides
 };

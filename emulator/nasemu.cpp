@@ -20,6 +20,7 @@
 #include "emulator/responder.h"
 #include "emulator/send_queue.h"
 #include "emulator/share_folders.h"
+#include "emulator/smb_server.h"
 #include "emulator/web_server.h"
 
 namespace {
@@ -118,6 +119,14 @@ class Device {
       std::fprintf(stderr, "nasemu: %s\n", error.c_str());
       return 1;
     }
+    if (config.smb) {
+      if (const std::string error = smb_.Start(config); !error.empty()) {
+        std::fprintf(stderr, "nasemu: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("nasemu: %s serves its volumes over SMB (smbd pid %d)\n", config.name.c_str(),
+                  static_cast<int>(smb_.pid()));
+    }
     if (config.web_page && !StartWebServer(config.name)) return 1;
     for (DeviceConfig& member : CrowdOf(config)) crowd_.emplace_back(std::move(member));
     std::printf("nasemu: %s listening on %s\n", config.name.c_str(), config.ip.c_str());
@@ -130,13 +139,18 @@ class Device {
       // A stream wants its datagrams every millisecond, answers or not.
       int wait = queue_.WaitMs(SendQueue::Clock::now());
       if (stream.Running(SendQueue::Clock::now())) wait = wait < 0 ? 1 : std::min(wait, 1);
-      pollfd readable{socket_, POLLIN, 0};
-      const int ready = poll(&readable, 1, wait);
+      // A device whose smbd has ended is broken: it ends too, saying so.
+      pollfd readable[2] = {{socket_, POLLIN, 0}, {smb_.ended_fd(), POLLIN, 0}};
+      const int ready = poll(readable, smb_.ended_fd() < 0 ? 1 : 2, wait);
       if (ready < 0 && errno != EINTR) {
         std::perror("nasemu: poll");
         return 1;
       }
-      if (ready > 0) Receive();
+      if (ready > 0 && readable[1].revents != 0) {
+        std::fprintf(stderr, "nasemu: %s\n", smb_.EndedBecause().c_str());
+        return 1;
+      }
+      if (ready > 0 && readable[0].revents != 0) Receive();
       for (const Outgoing& out : queue_.TakeDue(SendQueue::Clock::now())) Send(socket_, out);
       for (auto& bytes : stream.TakeDue(SendQueue::Clock::now()))
         Send(socket_, {std::move(bytes), group, true, 0});
@@ -184,6 +198,7 @@ class Device {
   }
 
   Responder& responder_;
+  SmbServer smb_;
   std::vector<Responder> crowd_;
   std::optional<StrayStreamSender> stream_;
   int socket_ = -1;
@@ -207,7 +222,8 @@ int main(int argc, char** argv) {
   app.footer(
       "It runs until a signal ends it. Exit status: 1 it could not start or stopped on an error "
       "(no interface with the config's address, a socket, a log or share folder that cannot be "
-      "opened); 2 a usage error or a config that cannot be used, with a message naming the "
+      "opened, an smbd that does not start or ends); 2 a usage error or a config that cannot be "
+      "used, with a message naming the "
       "field.\nThe config's fields are described in docs/emulated-lan.md "
       "(/usr/share/doc/quenby-tools/docs/emulated-lan.md when installed).");
   try {

@@ -246,6 +246,9 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
   if (!config.contains("log")) config["log"] = stem + ".log";
   if (!config.contains("sets_log")) config["sets_log"] = stem + ".sets.jsonl";
   if (!config.contains("shares")) config["shares"] = stem + ".shares";
+  // smbd's own folders, its config and its logs; nasemu refuses an smb that is no object.
+  if (config.contains("smb") && config["smb"].is_object() && !config["smb"].contains("folder"))
+    config["smb"]["folder"] = stem + ".smb";
   device_shares_.push_back(config["shares"].get<std::string>());
   device_logs_.push_back(config["log"].get<std::string>());
   device_sets_logs_.push_back(config["sets_log"].get<std::string>());

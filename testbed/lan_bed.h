@@ -10,8 +10,8 @@
 //             "host_addresses": [...] },    optional: what the host name resolves to, in
 //                                           order; all interface addresses by default
 //     "devices": [ {"lan": 0, "nasemu": { nasemu config } }, ... ] }
-// The device's interface gets the config's "ip" and "netmask"; its "log" and "sets_log"
-// default to files in the bed's folder.
+// The device's interface gets the config's "ip" and "netmask"; its "log", "sets_log",
+// "shares" and "smb.folder" default to files in the bed's folder.
 #pragma once
 
 #include <sys/types.h>
@@ -65,7 +65,8 @@ class LanBed {
   void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
                const std::string& interface_name);
   void StartDevice(std::size_t index, int lan, nlohmann::json config);
-  // The bed's files of one device are this plus .json, .out, .log and .sets.jsonl.
+  // The bed's files of one device are this plus .json, .out, .log, .sets.jsonl, .shares and
+  // .smb (smbd's folders, its log in .smb/log).
   std::string DeviceStem(std::size_t index) const;
 
   std::string name_;

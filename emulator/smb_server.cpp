@@ -1,0 +1,204 @@
+#include "emulator/smb_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace nasemu {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// How long smbd may take to accept connections, and pdbedit to add the user.
+constexpr auto kStartLimit = std::chrono::seconds(8);
+
+// The program's path along PATH, as execvp would find it; "" when it is not there.
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path == nullptr ? "/usr/sbin:/usr/bin:/sbin:/bin" : path;
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string StatusText(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+std::vector<char*> ArgvOf(std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  if (file.flush()) return true;
+  error = "cannot write " + path;
+  return false;
+}
+
+// pdbedit adds the login's account to the device's own passdb; the password goes to its
+// input, never onto a command line. Its output goes to the log folder.
+std::string AddUser(const std::string& pdbedit, const std::string& conf, const SmbConfig& smb,
+                    const std::string& account, const std::string& log_folder) {
+  std::error_code ignored;
+  fs::remove(smb.folder + "/private/passdb.tdb", ignored);  // a kept folder's earlier user
+  int input[2];
+  if (pipe2(input, O_CLOEXEC) != 0) return "cannot make a pipe for pdbedit";
+  const std::string log = log_folder + "/pdbedit.log";
+  std::vector<std::string> arguments{pdbedit, "-s", conf, "-a", "-u", account, "-t"};
+  auto argv = ArgvOf(arguments);
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return "cannot start pdbedit";
+  if (pid == 0) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(input[0], 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  const std::string lines = smb.password + "\n" + smb.password + "\n";
+  const bool written =
+      write(input[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+  close(input[1]);
+  int status = 0;
+  const auto deadline = Clock::now() + kStartLimit;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return "pdbedit did not add the SMB user in time; see " + log;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "pdbedit did not add the SMB user (" + StatusText(status) + "); see " + log;
+  return {};
+}
+
+// A connection to port 445 of `ip` is accepted.
+bool Accepts(const std::string& ip) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(445);
+  inet_pton(AF_INET, ip.c_str(), &target.sin_addr);
+  const bool accepted = connect(s, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+  close(s);
+  return accepted;
+}
+
+}  // namespace
+
+SmbServer::~SmbServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (ended_fd_ >= 0) close(ended_fd_);
+}
+
+std::string SmbServer::Start(const DeviceConfig& config) {
+  const SmbConfig& smb = *config.smb;
+  const std::string smbd = FindProgram("smbd");
+  if (smbd.empty()) return "smbd is not on PATH: install Debian's samba package";
+  const std::string pdbedit = smb.user.empty() ? std::string() : FindProgram("pdbedit");
+  if (!smb.user.empty() && pdbedit.empty())
+    return "pdbedit is not on PATH: install Debian's samba-common-bin package";
+  const passwd* entry = getpwuid(geteuid());
+  if (entry == nullptr) return "the account nasemu runs as has no name";
+  const std::string account = entry->pw_name;
+
+  const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
+  const std::vector<SmbShare> shares =
+      SmbShares(smb, VolumeNames(volumes == config.answers.end() ? "" : volumes->second.value),
+                config.shares_path);
+  std::error_code failed;
+  for (const std::string& folder : SmbFolders(smb.folder))
+    if (fs::create_directories(folder, failed); failed)
+      return "cannot make " + folder + ": " + failed.message();
+  // A share's folder is served even when share_folders leaves it out.
+  for (const SmbShare& share : shares)
+    if (fs::create_directories(share.path, failed); failed)
+      return "cannot make " + share.path + ": " + failed.message();
+  log_folder_ = smb.folder + "/log";
+  const std::string conf = smb.folder + "/smb.conf";
+  std::string error;
+  if (!WriteText(conf, SmbConfText(smb, shares, account), error) ||
+      (!smb.user.empty() &&
+       !WriteText(smb.folder + "/users.map", UsernameMapText(smb, account), error)))
+    return error;
+  if (!smb.user.empty())
+    if (error = AddUser(pdbedit, conf, smb, account, log_folder_); !error.empty()) return error;
+
+  std::vector<std::string> arguments{smbd, "--foreground", "--no-process-group", "-s",
+                                     conf, "-l",           log_folder_};
+  auto argv = ArgvOf(arguments);
+  std::fflush(stdout);
+  // clone without a stack of its own is fork into a new PID namespace: smbd is its PID 1.
+  const long pid = syscall(SYS_clone, CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, 0);
+  if (pid < 0) return std::string("cannot start smbd in a PID namespace: ") + std::strerror(errno);
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  pid_ = static_cast<pid_t>(pid);
+  ended_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+
+  const auto deadline = Clock::now() + kStartLimit;
+  while (!Accepts(config.ip)) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return "smbd ended before it served (" + StatusText(status) + "); its log is in " +
+             log_folder_;
+    }
+    if (Clock::now() > deadline)
+      return "smbd did not accept connections on port 445 in time; its log is in " + log_folder_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+std::string SmbServer::EndedBecause() {
+  int status = 0;
+  if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return "smbd is still running";
+  pid_ = -1;
+  return "smbd ended (" + StatusText(status) + "); its log is in " + log_folder_;
+}
+
+}  // namespace nasemu
