@@ -33,11 +33,10 @@ void InstallDisplay::Wrote(const InstallFile& file, std::uint64_t bytes) {
 void InstallDisplay::Done(const InstallFile& file, const FileWrite& outcome) {
   if (!outcome.written) return;  // the failure is told at the end
   done_bytes_ += outcome.bytes;
+  // A terminal's line already shows the file's last chunk.
   if (kind_ == DisplayKind::Lines)
     out_("wrote " + ShownText(SharePath(file.parts, file.parts.size())) + " (" +
          std::to_string(outcome.bytes) + " bytes)\n");
-  else
-    Wrote(file, 0);
 }
 
 void InstallDisplay::WaitLeft(int seconds) {

@@ -78,7 +78,6 @@ TEST(InstallDisplay, RedrawsOneLineOnATerminal) {
   shown.display.Finish();
   EXPECT_EQ(shown.text,
             "\r\033[Kwriting file 1 of 2, 0 bytes written: codepage.850"
-            "\r\033[Kwriting file 1 of 2, 132 bytes written: codepage.850"
             "\r\033[Kwriting file 2 of 2, 132 bytes written: unicode_map.850"
             "\r\033[Kwriting file 2 of 2, 65668 bytes written: unicode_map.850"
             "\r\033[K");
