@@ -5,20 +5,16 @@
 // pre-check waits a fixed second after each of its two queries, as the window does). Prints its
 // figures; asserts nothing.
 //
-//   install_bench                       builds the LAN, measures in its PC namespace, removes it
-//   install_bench --inside-writer IP ROW (run by the above) writes the row's files as
-//                                        quenbyctl does
+// Both quenbyctl and the writer alone (install_bench_writer) are the release build's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "cli/share_writer.h"
 #include "install/carried_payloads.h"
 #include "install/install_worker.h"
 #include "testbed/lan_bed.h"
@@ -42,20 +38,6 @@ std::uint64_t RowBytes(int row) {
   for (const InstallFile& file : RowFiles(row))
     if (const auto payload = CarriedPayload(file.payload_type, file.id)) bytes += payload->size();
   return bytes;
-}
-
-int WriteInside(const std::string& address, int row) {
-  ShareWriterOptions options;
-  options.address = address;
-  const auto writer = MakeShareWriter(std::move(options));
-  for (const InstallFile& file : RowFiles(row)) {
-    const FileWrite outcome = writer->Write(file);
-    if (!outcome.written) {
-      std::fprintf(stderr, "%s: %s\n", file.name, outcome.reason.c_str());
-      return 1;
-    }
-  }
-  return 0;
 }
 
 // The median of kRounds runs of argv in the bed's PC, in milliseconds; negative on a failure.
@@ -98,13 +80,15 @@ int Measure() {
                static_cast<std::streamsize>(payload->size()));
     commands += std::string("; put ") + local + "/" + file.name + " " + file.name;
   }
-  const std::string programs = lanbed::ProgramFolder();
-  const double writer = MedianMilliseconds(
-      bed, {programs + "/install_bench", "--inside-writer", kAddress, std::to_string(row)});
+  // The release build's programs, as the Debian package carries quenbyctl: the native build's
+  // run under AddressSanitizer, whose leak check at exit alone takes some 200 ms here.
+  const std::string release = lanbed::ProgramFolder() + "/../linux-release";
+  const double writer =
+      MedianMilliseconds(bed, {release + "/install_bench_writer", kAddress, std::to_string(row)});
   const double smbclient = MedianMilliseconds(
       bed, {"smbclient", std::string("//") + kAddress + "/HDD_1", "-N", "-c", commands});
   const double command =
-      MedianMilliseconds(bed, {programs + "/quenbyctl", "install-language", "--device", kAddress,
+      MedianMilliseconds(bed, {release + "/quenbyctl", "install-language", "--device", kAddress,
                                "--language", std::to_string(row), "--no-wait"});
   std::printf("language pack \"%s\" on HDD_1: %zu files, %llu bytes; median of %d runs\n",
               PayloadCatalogue()[static_cast<std::size_t>(row)].text, RowFiles(row).size(),
@@ -119,8 +103,6 @@ int Measure() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--inside-writer") == 0)
-    return WriteInside(argv[2], std::stoi(argv[3]));
+int main() {
   return Measure();
 }
