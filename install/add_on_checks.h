@@ -31,8 +31,8 @@ inline constexpr const char* kBitTorrentUnsupportedMessage =
 bool NeedsExtendedCodepages(int row);
 
 struct LanguageCheck {
-  int status = 0;          // the disk status after the queries, 5 already read as 3
-  bool extended = false;   // the device reported 5: rows 3, 4 and 5 may be installed
+  int status = 0;                 // the disk status after the queries, 5 already read as 3
+  bool extended = false;          // the device reported 5: rows 3, 4 and 5 may be installed
   const char* message = nullptr;  // for any status but 3: the message that ends the flow
   bool open_web_page = false;     // status 2: the device's web page follows the message
   int row = 2;                    // status 3: the row of the device's code page ("Western European"

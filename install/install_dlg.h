@@ -3,9 +3,6 @@
 // do nothing and it has no close box.
 #pragma once
 
-#include <string>
-
-#include "install/payload_catalogue.h"
 #include "resources/resource_ids.h"
 #include "ui/dialog.h"
 
@@ -23,12 +20,8 @@ class CInstallDlg : public ui::Dialog {
   bool OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
-  // The install worker.
+  // Runs the install worker, then ends the dialog.
   void OnTimer(UINT_PTR nIDEvent);
-
-  bool InstallBitTorrent(const std::string& volumePath);
-  bool InstallLanguage(VolumeLayout layout, const std::string& volumePath, int row);
-  void FailureEnding(UINT_PTR nIDEvent);
 };
 
 }  // namespace quenby

@@ -55,7 +55,8 @@ FileWrite WriteOne(PayloadWriter& writer, const InstallFile& file) {
   return writer.Write(file);
 }
 
-void FailureEnding(ProtocolState& state) {
+void FailureEnding(ProtocolState& state, const InstallProgress& progress) {
+  if (progress.failing) progress.failing();
   state.context.control.Set("stop");
   SendControl(state);
 }
@@ -96,7 +97,7 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
   // A volume of another name, or one whose name was too long to know, has no place for the
   // files; a row the catalogue does not have has no files to tell the device of.
   if (!outcome.layout || (!bitTorrent && !IsLanguageRow(language_row))) {
-    FailureEnding(state);
+    FailureEnding(state, progress);
     return outcome;
   }
   const std::string volume_path = VolumePath(*outcome.layout, outcome.sharename, bitTorrent);
@@ -106,7 +107,7 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
   for (const InstallFile& file : outcome.files) {
     if (progress.stop_asked && progress.stop_asked()) {
       outcome.stopped = true;
-      FailureEnding(state);
+      FailureEnding(state, progress);
       return outcome;
     }
     if (progress.starting) progress.starting(file, outcome.written, count);
@@ -115,7 +116,7 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
     if (!written.written) {
       // Files written before it stay; the next one is not tried.
       outcome.failure = written;
-      FailureEnding(state);
+      FailureEnding(state, progress);
       return outcome;
     }
     ++outcome.written;

@@ -66,6 +66,9 @@ struct InstallProgress {
   std::function<void(const InstallFile& file, const FileWrite& outcome)> done;
   // Asked before each file: true ends the installation as a failed file would (Ctrl-C).
   std::function<bool()> stop_asked;
+  // At the failure ending, before "stop" is sent (the window's dialog ends here, as it always
+  // has).
+  std::function<void()> failing;
 };
 
 struct InstallOutcome {

@@ -20,10 +20,6 @@ class CLanguageDlg : public ui::Dialog {
   bool OnClose();
   void OnSelchangeLanguage();
 
-  // The disk status after the queries, and the message that closes the dialog for any but 3.
-  int AskDiskStatus();
-  void SelectDeviceCodepage();
-
   ui::ComboBox m_language;
 };
 
