@@ -18,30 +18,20 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kFolderLines = {{
     {"ncalrpc", "ncalrpc dir"},
 }};
 
-// As smbd's `server min protocol` and `server max protocol` name them: SMB2 from its first
-// dialect up to its last, SMB3 likewise.
-const char* MinName(SmbProtocol protocol) {
-  switch (protocol) {
-    case SmbProtocol::NT1:
-      return "NT1";
-    case SmbProtocol::SMB2:
-      return "SMB2_02";
-    case SmbProtocol::SMB3:
-      return "SMB3_00";
-  }
-  return "SMB2_02";
-}
+// As smbd's `server min protocol` and `server max protocol` name a dialect's first and last
+// versions, oldest dialect first.
+struct ProtocolNames {
+  const char* first;
+  const char* last;
+};
+constexpr ProtocolNames kProtocolNames[] = {
+    {"NT1", "NT1"},          // SmbProtocol::NT1
+    {"SMB2_02", "SMB2_10"},  // SmbProtocol::SMB2
+    {"SMB3_00", "SMB3_11"},  // SmbProtocol::SMB3
+};
 
-const char* MaxName(SmbProtocol protocol) {
-  switch (protocol) {
-    case SmbProtocol::NT1:
-      return "NT1";
-    case SmbProtocol::SMB2:
-      return "SMB2_10";
-    case SmbProtocol::SMB3:
-      return "SMB3_11";
-  }
-  return "SMB3_11";
+const ProtocolNames& NamesOf(SmbProtocol protocol) {
+  return kProtocolNames[static_cast<std::size_t>(protocol)];
 }
 
 }  // namespace
@@ -107,10 +97,10 @@ std::string SmbConfText(const SmbConfig& smb, const std::vector<SmbShare>& share
       "usershare max shares = 0\n"
       "log level = 1\n"
       "server min protocol = " +
-      std::string(MinName(smb.min_protocol)) +
+      std::string(NamesOf(smb.min_protocol).first) +
       "\n"
       "server max protocol = " +
-      std::string(MaxName(smb.max_protocol)) + "\n";
+      std::string(NamesOf(smb.max_protocol).last) + "\n";
   // A wrong password of the configured user is refused, never taken for a guest.
   text += guests ? "map to guest = Bad User\n"
                  : "map to guest = Never\nusername map = " + smb.folder + "/users.map\n";

@@ -85,6 +85,9 @@ write("nasemu_config", "rich", minimal + ', "gateway": "10.0.0.1", "discovery": 
       ' "login": {"password": "pw", "reply": "late", "delay_ms": 10}, "volumes": "HDD_1:HDD_2",'
       ' "codepage": {"value": "850", "times": 1, "then": "437"}, "static_move": "old",'
       ' "dhcp_pool": ["10.0.0.7"], "silent_sets": ["dhcp"], "share_folders": ["HDD_1"]}')
+write("nasemu_config", "smb", minimal + ', "volumes": "HDD_1:HDD_a", "shares": "/tmp/s",'
+      ' "smb": {"folder": "/tmp/f", "user": "admin", "password": "pw", "read_only": ["HDD_a"],'
+      ' "max_protocol": "NT1"}}')
 # Earlier findings: numbers beyond a double, addresses cut by a zero byte, deep nesting shown.
 write("nasemu_config", "number-beyond-double", "1e999")
 write("nasemu_config", "delay-beyond-double", minimal + ', "reply_delay_ms": 1e400}')
