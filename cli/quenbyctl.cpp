@@ -16,6 +16,7 @@
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
+#include "cli/web_command.h"
 #include "protocol/discovery.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
 
   DeviceCommands device_commands(app, globals);
   AddOnCommands add_on_commands(app, globals);
+  WebCommand web_command(app, globals);
 
   const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
                             return std::string(a) == "--json";
@@ -154,5 +156,6 @@ int main(int argc, char** argv) {
   if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);
   if (device_commands.Parsed()) return device_commands.Run(globals);
   if (add_on_commands.Parsed()) return add_on_commands.Run(globals);
+  if (web_command.Parsed()) return web_command.Run(globals);
   return 2;
 }

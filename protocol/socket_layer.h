@@ -68,4 +68,9 @@ class SocketLayer {
 // The platform's real sockets.
 SocketLayer& PlatformSockets();
 
+// Whether a TCP connection to `to` is made within `wait`; it is closed at once. The Linux
+// command line's check that a device's web page answers; POSIX only, since Windows asks WinINet
+// as the window does.
+bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait);
+
 }  // namespace quenby

@@ -307,4 +307,24 @@ SocketLayer& PlatformSockets() {
   return sockets;
 }
 
+bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (socket < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(to.port);
+  address.sin_addr = ToInAddr(to.address);
+  bool connected =
+      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!connected && errno == EINPROGRESS) {
+    pollfd ready{socket, POLLOUT, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    connected = poll(&ready, 1, static_cast<int>(wait.count())) == 1 &&
+                getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+  }
+  close(socket);
+  return connected;
+}
+
 }  // namespace quenby

@@ -138,8 +138,8 @@ TEST_F(DebianPackage, ManualPagesSayWhatTheHelpSays) {
 }
 
 TEST_F(DebianPackage, DeclaresWhatItNeeds) {
-  const auto fields = lanbed::Run(
-      {"dpkg-deb", "--field", kPackage, "Package", "Version", "Architecture", "Depends"});
+  const auto fields = lanbed::Run({"dpkg-deb", "--field", kPackage, "Package", "Version",
+                                   "Architecture", "Depends", "Suggests"});
   ASSERT_EQ(fields.exit_code, 0) << fields.err;
   EXPECT_NE(fields.out.find("Package: quenby-tools\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Version: 4.5.0\n"), std::string::npos) << fields.out;
@@ -147,6 +147,8 @@ TEST_F(DebianPackage, DeclaresWhatItNeeds) {
   // lanbed runs ip and sysctl; the programs' libraries come from dpkg-shlibdeps.
   for (const char* dependency : {"iproute2", "procps", "libc6 (>= ", "libstdc++6 (>= "})
     EXPECT_NE(fields.out.find(dependency), std::string::npos) << fields.out;
+  // quenbyctl web --open runs xdg-open, and says so when it is missing.
+  EXPECT_NE(fields.out.find("Suggests: xdg-utils\n"), std::string::npos) << fields.out;
   // Essential packages (unshare's util-linux, hostname, sh's dash) are not named.
   const std::string depends = fields.out.substr(fields.out.find("Depends: ") + 9);
   std::istringstream names(depends);

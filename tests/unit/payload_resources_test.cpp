@@ -1,7 +1,8 @@
 // The payloads that quenby.exe carries, read back out of the built program under Wine: every
-// payload of the catalogue under its type, the watchdog exactly as the device build made it,
-// the code page files in the file server's formats, and the packed files real or plainly
-// marked as stand-ins. The build gives the paths as Windows paths with forward slashes.
+// payload of the catalogue under its type, the same bytes in quenbyctl.exe, the watchdog exactly as
+// the device build made it, the code page files in the file server's formats, and the packed files
+// real or plainly marked as stand-ins. The build gives the paths as Windows paths with forward
+// slashes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -40,13 +41,15 @@ class PayloadResources : public testing::Test {
   }
   void SetUp() override { ASSERT_NE(program_, nullptr) << QUENBY_PROGRAM_PATH; }
 
-  static std::optional<std::string> Payload(const char* type, int id) {
-    HRSRC found = FindResourceA(program_, MAKEINTRESOURCEA(id), type);
+  // From quenby.exe unless another program is named.
+  static std::optional<std::string> Payload(const char* type, int id, HMODULE from = nullptr) {
+    HMODULE program = from != nullptr ? from : program_;
+    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(id), type);
     if (found == nullptr) return std::nullopt;
-    HGLOBAL loaded = LoadResource(program_, found);
+    HGLOBAL loaded = LoadResource(program, found);
     const char* bytes = static_cast<const char*>(LockResource(loaded));
     if (bytes == nullptr) return std::nullopt;
-    return std::string(bytes, SizeofResource(program_, found));
+    return std::string(bytes, SizeofResource(program, found));
   }
 
   static HMODULE program_;
@@ -74,6 +77,28 @@ TEST_F(PayloadResources, EveryPayloadOfTheCatalogueUnderItsType) {
     EXPECT_TRUE(Payload(type, 143).has_value()) << type;
   }
   EXPECT_TRUE(Payload("bt", 220).has_value());
+}
+
+// quenbyctl.exe carries the same payloads, found by Windows's own resource calls.
+TEST_F(PayloadResources, QuenbyctlCarriesTheSameBytes) {
+  HMODULE command_line = LoadLibraryExA(WindowsPath(QUENBY_COMMAND_LINE_PATH).c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(command_line, nullptr) << QUENBY_COMMAND_LINE_PATH;
+  std::vector<std::pair<const char*, int>> payloads;
+  for (const LanguageRow& row : PayloadCatalogue()) {
+    for (VolumeLayout layout : {VolumeLayout::HddA, VolumeLayout::Hdd1}) {
+      for (const PayloadFile& file : row.Files(layout))
+        payloads.push_back({kLanguagePayloadType, file.id});
+    }
+  }
+  for (const BitTorrentFile& file : BitTorrentPackage())
+    payloads.push_back({kBitTorrentPayloadType, file.id});
+  for (const auto& [type, id] : payloads) {
+    const auto carried = Payload(type, id, command_line);
+    ASSERT_TRUE(carried.has_value()) << id;
+    EXPECT_TRUE(*carried == Payload(type, id)) << id;
+  }
+  FreeLibrary(command_line);
 }
 
 TEST_F(PayloadResources, WatchdogIsTheDeviceBuildByteForByte) {

@@ -1,0 +1,67 @@
+#include "cli/web_command.h"
+
+#include <cstdio>
+
+#include "cli/address_options.h"
+#include "cli/device_search.h"
+#include "cli/run_end.h"
+#include "cli/run_network.h"
+#include "cli/web_page_check.h"
+#include "cli/web_page_platform.h"
+#include "host/web_launcher.h"
+#include "protocol/operations.h"
+
+namespace quenby {
+
+WebCommand::WebCommand(CLI::App& app, GlobalOptions& globals) {
+  command_ = app.add_subcommand(
+      "web",
+      "print the device's web page address once it answers on port 80 as the window's "
+      "Configuration button checks it (\"Device is no longer available.\" and status 1 when "
+      "not)");
+  command_->add_option("--device", device_, "the device's address (a.b.c.d)")->required();
+  command_
+      ->add_option("--type", type_filter_,
+                   "device type of an extended discovery reply, 0 for any (3)")
+      ->check(CLI::Range(0, 255));
+  command_
+      ->add_option("--subtype", subtype_filter_,
+                   "device subtype of an extended discovery reply, 0 for any (3)")
+      ->check(CLI::Range(0, 255));
+  command_->add_flag("--open", open_,
+                     "open the page too: with xdg-open on Linux, in the default browser as the "
+                     "window does on Windows");
+  AddGlobalOptions(*command_, globals);
+}
+
+int WebCommand::Run(const GlobalOptions& globals) {
+  const bool json = globals.json;
+  const CheckedAddress checked = CheckDeviceOption(device_);
+  if (!checked.error.empty()) return Fail(2, checked.error, json, device_);
+  const std::string& device = checked.text;
+
+  {
+    ProtocolState state;
+    if (!StartRunNetwork(state.session, globals.group, globals.iface))
+      return Fail(1, "the socket library could not start", json, device);
+    if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
+      std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
+    const DeviceChoice choice = FindCommandDevice(state, type_filter_, subtype_filter_, device, "");
+    StopNetwork(state.session);
+    if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+  }
+
+  if (!DeviceStillAnswers(device, AnswersHttp))
+    return Fail(1, "Device is no longer available.", json, device);
+  const std::string url = *CheckUrl(device);  // a checked address always fits
+  if (open_) {
+    if (const std::optional<std::string> error = OpenWebPage(device))
+      return Fail(1, *error, json, device);
+  }
+  const std::string out =
+      json ? JsonLine({{"device", device}, {"url", url}, {"opened", open_}}) : url + "\n";
+  EndRun([&] { std::fputs(out.c_str(), stdout); });
+  return 0;
+}
+
+}  // namespace quenby

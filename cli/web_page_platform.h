@@ -1,0 +1,19 @@
+// What the web command asks of the platform: an HTTP connection attempt to the device and the
+// start of a browser on its page. One file per platform.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quenby {
+
+// Whether the device at `ip` (dotted text) answers a connection to its web server, port 80:
+// WinINet on Windows, as the window asks it; a TCP connection elsewhere, given up after the
+// window's whole wait.
+bool AnswersHttp(const std::string& ip);
+
+// Opens "http://IP" in the user's browser: the window's default browser on Windows, xdg-open
+// elsewhere. Nothing when it started; otherwise why not, said for the user.
+std::optional<std::string> OpenWebPage(const std::string& ip);
+
+}  // namespace quenby

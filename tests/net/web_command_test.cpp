@@ -1,0 +1,144 @@
+// quenbyctl web on an emulated LAN: the address of a device whose web page answers, "Device is no
+// longer available." for one whose page does not, and --open with a stand-in xdg-open on PATH
+// that records its arguments (no browser runs).
+#include <sys/stat.h>
+
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+// 10.77.1.10 serves its page; 10.77.1.11 answers discovery but has no web server.
+lanbed::LanBed TwoDevices(const std::string& stem) {
+  return lanbed::LanBed(
+      Bed(stem, 1, {PcInterface(0)},
+          {Device(0, 10, "NAS-WEB"), Device(0, 11, "NAS-NOWEB", {{"web_page", false}})}));
+}
+
+lanbed::CommandResult Web(const lanbed::LanBed& bed, const std::vector<std::string>& arguments,
+                          const std::string& path = {}) {
+  std::vector<std::string> argv{"env"};
+  if (!path.empty()) argv.push_back("PATH=" + path);
+  argv.push_back(Program("quenbyctl"));
+  argv.push_back("web");
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return bed.RunInPc(argv);
+}
+
+// A folder holding an xdg-open that writes its arguments, one a line, to `record` and exits
+// with `status`.
+std::string StandInOpener(const lanbed::LanBed& bed, const std::string& record, int status) {
+  const std::string folder = bed.folder() + "/opener-" + std::to_string(status);
+  mkdir(folder.c_str(), 0755);
+  const std::string opener = folder + "/xdg-open";
+  lanbed::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record +
+                                "'\necho opened by the stand-in\nexit " + std::to_string(status) +
+                                "\n");
+  chmod(opener.c_str(), 0755);
+  return folder;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
+  auto bed = TwoDevices("pw-web");
+  const auto text = Web(bed, {"--device", "10.77.1.10"});
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_EQ(text.out, "http://10.77.1.10\n");
+  EXPECT_EQ(text.err, "");
+
+  const auto as_json = Web(bed, {"--device", "10.77.1.10", "--json"});
+  EXPECT_EQ(as_json.exit_code, 0) << as_json.err;
+  EXPECT_EQ(json::parse(as_json.out, nullptr, false),
+            (json{{"device", "10.77.1.10"}, {"url", "http://10.77.1.10"}, {"opened", false}}));
+
+  // No page: the window's verdict and message; nothing opened.
+  const std::string record = bed.folder() + "/opened-args";
+  const std::string opener = StandInOpener(bed, record, 0);
+  for (const bool open : {false, true}) {
+    std::vector<std::string> arguments{"--device", "10.77.1.11"};
+    if (open) arguments.push_back("--open");
+    const auto gone = Web(bed, arguments, opener + ":/usr/bin:/bin");
+    EXPECT_EQ(gone.exit_code, 1) << open;
+    EXPECT_EQ(gone.err, "quenbyctl: Device is no longer available.\n");
+    EXPECT_EQ(gone.out, "");
+  }
+  EXPECT_FALSE(Exists(record)) << "opened a page that did not answer";
+  const auto gone_json = Web(bed, {"--device", "10.77.1.11", "--json"});
+  EXPECT_EQ(gone_json.exit_code, 1);
+  EXPECT_EQ(json::parse(gone_json.out, nullptr, false),
+            (json{{"error", "Device is no longer available."}, {"device", "10.77.1.11"}}));
+
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;
+  } refused[] = {
+      {{"--device", "10.77.1.12"}, 3, "no device at 10.77.1.12 answered discovery"},
+      {{"--device", "10.77.1.010"}, 2, "--device"},
+      {{"--device", "http://10.77.1.10"}, 2, "--device"},
+      {{}, 2, "--device is required"},
+  };
+  for (const auto& r : refused) {
+    const auto result = Web(bed, r.arguments);
+    EXPECT_EQ(result.exit_code, r.status) << result.err;
+    EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// A device whose web server never answers (its connection attempts dropped, not refused) is gone
+// once the window's wait of about two seconds is over, not after the system's connect timeout.
+TEST(WebCommand, ADeviceThatIgnoresTheConnectionIsGoneAfterTheWait) {
+  auto bed = TwoDevices("pw-silent");
+  const std::string table = "inet pw_silent";
+  for (const std::string& command :
+       {"add table " + table,
+        "add chain " + table + " input { type filter hook input priority 0; }",
+        "add rule " + table + " input tcp dport 80 drop"}) {
+    const auto result =
+        lanbed::Run({"ip", "netns", "exec", bed.device_namespace(0), "nft", command});
+    ASSERT_EQ(result.exit_code, 0) << command << ": " << result.err;
+  }
+  lanbed::CommandResult silent;
+  const double seconds = SecondsOf([&] { silent = Web(bed, {"--device", "10.77.1.10"}); });
+  EXPECT_EQ(silent.exit_code, 1);
+  EXPECT_EQ(silent.err, "quenbyctl: Device is no longer available.\n");
+  EXPECT_LT(seconds, 10) << "waited past the window's wait";
+}
+
+TEST(WebCommand, OpensThePageWithXdgOpenAndSaysWhenItCannot) {
+  auto bed = TwoDevices("pw-open");
+  const std::string record = bed.folder() + "/opened-args";
+
+  const auto opened =
+      Web(bed, {"--device", "10.77.1.10", "--open", "--json"}, StandInOpener(bed, record, 0));
+  EXPECT_EQ(opened.exit_code, 0) << opened.err;
+  EXPECT_EQ(lanbed::ReadFile(record), "http://10.77.1.10\n") << "one argument: the address";
+  // What the opener prints stays off standard output, which holds the result.
+  EXPECT_EQ(json::parse(opened.out, nullptr, false),
+            (json{{"device", "10.77.1.10"}, {"url", "http://10.77.1.10"}, {"opened", true}}));
+  EXPECT_NE(opened.err.find("opened by the stand-in"), std::string::npos) << opened.err;
+
+  const auto failed = Web(bed, {"--device", "10.77.1.10", "--open"}, StandInOpener(bed, record, 4));
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_NE(failed.err.find("quenbyctl: xdg-open could not open http://10.77.1.10: it ended with "
+                            "status 4\n"),
+            std::string::npos)
+      << failed.err;
+
+  const std::string empty = bed.folder() + "/no-opener";
+  mkdir(empty.c_str(), 0755);
+  const auto missing = Web(bed, {"--device", "10.77.1.10", "--open"}, empty);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err,
+            "quenbyctl: xdg-open was not found (Debian package xdg-utils); open "
+            "http://10.77.1.10 yourself\n");
+  EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace
+}  // namespace quenby::test
