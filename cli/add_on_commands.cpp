@@ -31,11 +31,6 @@ using Json = nlohmann::json;
 // The window's waits, unchanged: the command line runs the same flow.
 const AddOnTiming kTiming{};
 
-struct NetworkStop {
-  NetSession& session;
-  ~NetworkStop() { StopNetwork(session); }
-};
-
 std::string WebPage(const std::string& device) {
   return "http://" + device;
 }
@@ -211,13 +206,7 @@ AddOnCommands::AddOnCommands(CLI::App& app, GlobalOptions& globals) {
       "install the BitTorrent package onto the device's disk, tell the device and wait while it "
       "restarts");
   for (CLI::App* sub : {language_, bittorrent_}) {
-    sub->add_option("--device", options_.device, "the device's address (a.b.c.d)")->required();
-    sub->add_option("--type", options_.type_filter,
-                    "device type of an extended discovery reply, 0 for any (3)")
-        ->check(CLI::Range(0, 255));
-    sub->add_option("--subtype", options_.subtype_filter,
-                    "device subtype of an extended discovery reply, 0 for any (3)")
-        ->check(CLI::Range(0, 255));
+    AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
     CLI::Option* wait =
         sub->add_option("--wait", options_.wait_seconds,
                         "seconds to wait while the device restarts before looking for it (90)")

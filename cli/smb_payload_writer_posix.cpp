@@ -50,13 +50,14 @@ class SmbPayloadWriter final : public PayloadWriter {
     SMBCFILE* handle =
         smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (handle == nullptr) {
-      outcome.reason = OpenFailure(errno, file);
+      // Ctrl-C may have cut the library's wait short.
+      outcome.reason = Interrupted() ? kInterruptedReason : OpenFailure(errno, file);
       return outcome;
     }
     const std::span<const std::uint8_t> bytes = *payload;
     std::string failure;
     while (outcome.bytes < bytes.size()) {
-      if (options_.interrupted != nullptr && options_.interrupted->load()) {
+      if (Interrupted()) {
         failure = kInterruptedReason;
         break;
       }
@@ -64,7 +65,7 @@ class SmbPayloadWriter final : public PayloadWriter {
       const ssize_t sent =
           smbc_getFunctionWrite(context_)(context_, handle, bytes.data() + outcome.bytes, length);
       if (sent <= 0) {
-        failure = WriteFailure(sent < 0 ? errno : EIO);
+        failure = Interrupted() ? kInterruptedReason : WriteFailure(sent < 0 ? errno : EIO);
         break;
       }
       outcome.bytes += static_cast<std::uint64_t>(sent);
@@ -82,6 +83,10 @@ class SmbPayloadWriter final : public PayloadWriter {
   }
 
  private:
+  bool Interrupted() const {
+    return options_.interrupted != nullptr && options_.interrupted->load();
+  }
+
   // The context, made at the first file: libsmbclient reads its module settings once, from
   // $HOME/.smb when there is one, so HOME is out of sight meanwhile; then every setting that
   // matters is the context's own.
