@@ -135,7 +135,7 @@ std::string SmbServer::Start(const DeviceConfig& config) {
   if (smbd.empty()) return "smbd is not on PATH: install Debian's samba package";
   const std::string pdbedit = smb.user.empty() ? std::string() : FindProgram("pdbedit");
   if (!smb.user.empty() && pdbedit.empty())
-    return "pdbedit is not on PATH: install Debian's samba-common-bin package";
+    return "pdbedit is not on PATH: install Debian's samba package";
   const passwd* entry = getpwuid(geteuid());
   if (entry == nullptr) return "the account nasemu runs as has no name";
   const std::string account = entry->pw_name;
