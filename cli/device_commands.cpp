@@ -219,23 +219,12 @@ std::string PasswordTooLong(const RequestContext& context) {
          " characters and no zero byte";
 }
 
-struct NetworkStop {
-  NetSession& session;
-  ~NetworkStop() { StopNetwork(session); }
-};
-
 }  // namespace
 
 DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
   for (const Command& command : kCommands) {
     CLI::App* sub = app.add_subcommand(command.name, command.help);
-    sub->add_option("--device", options_.device, "the device's address (a.b.c.d)")->required();
-    sub->add_option("--type", options_.type_filter,
-                    "device type of an extended discovery reply, 0 for any (3)")
-        ->check(CLI::Range(0, 255));
-    sub->add_option("--subtype", options_.subtype_filter,
-                    "device subtype of an extended discovery reply, 0 for any (3)")
-        ->check(CLI::Range(0, 255));
+    AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
     sub->add_option("--tries", options_.tries,
                     "send each request at most N times within its wait (default: again after "
                     "each 100 ms without an answer, but control and notify-addon once)")

@@ -47,4 +47,17 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
           "SECONDS"));
 }
 
+void AddDeviceOptions(CLI::App& command, std::string& device, int& type_filter,
+                      int& subtype_filter) {
+  command.add_option("--device", device, "the device's address (a.b.c.d)")->required();
+  command
+      .add_option("--type", type_filter,
+                  "device type of an extended discovery reply, 0 for any (3)")
+      ->check(CLI::Range(0, 255));
+  command
+      .add_option("--subtype", subtype_filter,
+                  "device subtype of an extended discovery reply, 0 for any (3)")
+      ->check(CLI::Range(0, 255));
+}
+
 }  // namespace quenby

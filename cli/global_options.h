@@ -18,4 +18,8 @@ struct GlobalOptions {
 // Adds --group, --iface, --json and --timeout to `app` (the program, or one of its subcommands).
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
 
+// Adds the options of a command on one device: --device (required), --type and --subtype.
+void AddDeviceOptions(CLI::App& command, std::string& device, int& type_filter,
+                      int& subtype_filter);
+
 }  // namespace quenby

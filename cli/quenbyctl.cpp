@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/add_on_commands.h"
 #include "cli/deadline.h"
 #include "cli/device_commands.h"
 #include "cli/device_output.h"
@@ -91,8 +92,10 @@ int main(int argc, char** argv) {
       "Exit status: 0 done; 1 the device did not answer or refused, its answer was too long "
       "for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
-      "device's address; 3 no device at that address answered discovery.\nPasswords come "
-      "from QUENBY_PASSWORD or one line of standard input, never from the command line.");
+      "device's address; 3 no device at that address answered discovery. An install ends with "
+      "1 when a pre-check ended it or a file failed (or Ctrl-C) and \"stop\" was sent.\n"
+      "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
+      "standard input, never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
 
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
   if (!kFirstTryPasswordHere) first_try_command->group("");
 
   DeviceCommands device_commands(app, globals);
+  AddOnCommands add_on_commands(app, globals);
   WebCommand web_command(app, globals);
 
   const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
   if (discover_command->parsed()) return RunDiscover(discover, globals);
   if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);
   if (device_commands.Parsed()) return device_commands.Run(globals);
+  if (add_on_commands.Parsed()) return add_on_commands.Run(globals);
   if (web_command.Parsed()) return web_command.Run(globals);
   return 2;
 }

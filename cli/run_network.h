@@ -15,6 +15,12 @@ namespace quenby {
 // said.
 bool StartRunNetwork(NetSession& session, std::string_view group, std::string_view iface = {});
 
+// Stops the session's network when a run leaves its scope, whichever way.
+struct NetworkStop {
+  NetSession& session;
+  ~NetworkStop() { StopNetwork(session); }
+};
+
 // The interfaces listed but not used, said for the user (empty when none was left out).
 std::string LeftOutInterfaces(const NetSession& session);
 

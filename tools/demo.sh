@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, brings up an emulated LAN (three storage devices, two on the
 # PC's first LAN and one on its second), lists the devices the PC finds, logs in to one, reads
-# its volumes and code page, moves it to another address, lists the devices again and removes
-# the LAN. Before that it starts the window, quenby.exe, under Wine on the same PC: in a window
+# its volumes and code page, installs a language pack onto its real SMB share, moves it to
+# another address, lists the devices again and removes the LAN. Before that it starts the window, quenby.exe, under Wine on the same PC: in a window
 # when a display answers, otherwise on a virtual one, saving a screenshot. Run as root: the LAN
 # is made of network namespaces, apart from the machine's own interfaces.
 set -euo pipefail
@@ -23,6 +23,8 @@ cmake --build "$top/out/build/win32" --target quenby quenby_gui_driver >/dev/nul
   for command in login volumes codepage; do
     echo "$ quenbyctl $command --device 10.77.1.10"; "$ctl" "$command" --device 10.77.1.10
   done
+  echo "$ quenbyctl install-language --device 10.77.1.10 --language \"Western European\" --wait 3"
+  "$ctl" install-language --device 10.77.1.10 --language "Western European" --wait 3
   echo "$ quenbyctl set-static --device 10.77.1.10 --ip 10.77.1.50 --netmask 255.255.255.0 --gateway 10.77.1.1"
   "$ctl" set-static --device 10.77.1.10 --ip 10.77.1.50 --netmask 255.255.255.0 \
     --gateway 10.77.1.1

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/net/net_fixture.h"
+#include "tests/net/terminal_run.h"
 
 namespace quenby::test {
 namespace {
@@ -154,62 +155,6 @@ TEST(Operations, PasswordFromStandardInput) {
   // Nothing on standard input is the empty password, which this device refuses.
   const auto empty = bed.RunInPc({Program("quenbyctl"), "login", "--device", "10.77.1.10"});
   EXPECT_EQ(empty.exit_code, 1) << empty.err;
-}
-
-// What a run on a terminal showed, and whether the terminal echoes once it has ended.
-struct TerminalRun {
-  int exit_code = -1;
-  std::string shown;
-  bool echo_after = false;
-};
-
-// quenbyctl ARGS... on the bed's PC with a pseudo-terminal as its standard input, output and
-// error, and no QUENBY_PASSWORD; `typed` and a line end are typed once the prompt shows.
-TerminalRun OnTerminal(const lanbed::LanBed& bed, const std::vector<std::string>& arguments,
-                       const std::string& typed = {}) {
-  std::vector<std::string> command{Program("quenbyctl")};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  command = bed.PcCommand(command);
-  std::vector<char*> argv;
-  for (std::string& argument : command) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  int terminal = -1, program_side = -1;
-  TerminalRun run;
-  if (openpty(&terminal, &program_side, nullptr, nullptr, nullptr) != 0) return run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    unsetenv("QUENBY_PASSWORD");
-    close(terminal);
-    if (login_tty(program_side) == 0) execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  // The test keeps the program's side open too, so that the terminal outlives the program and
-  // its settings can be read after it.
-  const auto give_up = Clock::now() + std::chrono::seconds(30);
-  bool typed_yet = typed.empty();
-  int status = 0;
-  for (bool ended = false; !ended;) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    pollfd ready{terminal, POLLIN, 0};
-    while (poll(&ready, 1, ended ? 0 : 50) > 0) {
-      char bytes[512];
-      const ssize_t got = read(terminal, bytes, sizeof bytes);
-      if (got <= 0) break;
-      run.shown.append(bytes, static_cast<std::size_t>(got));
-    }
-    if (!typed_yet && run.shown.find("Password for") != std::string::npos) {
-      const std::string line = typed + "\n";
-      typed_yet = write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    }
-    if (!ended && Clock::now() > give_up) kill(pid, SIGKILL);
-  }
-  termios settings{};
-  run.echo_after = tcgetattr(program_side, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  close(terminal);
-  close(program_side);
-  return run;
 }
 
 TEST(Operations, PasswordOnATerminal) {

@@ -1,0 +1,57 @@
+#include "cli/install_display.h"
+
+#include "cli/device_output.h"
+#include "cli/smb_url.h"
+
+namespace quenby {
+
+namespace {
+// Back to the line's start and clear it.
+constexpr const char* kRedraw = "\r\033[K";
+}  // namespace
+
+InstallDisplay::InstallDisplay(DisplayKind kind, std::function<void(const std::string&)> out)
+    : kind_(kind), out_(std::move(out)) {}
+
+void InstallDisplay::Redraw(const std::string& text) {
+  out_(kRedraw + text);
+  line_open_ = true;
+}
+
+void InstallDisplay::Starting(const InstallFile& file, std::size_t index, std::size_t count) {
+  index_ = index;
+  count_ = count;
+  if (kind_ == DisplayKind::Terminal) Wrote(file, 0);
+}
+
+void InstallDisplay::Wrote(const InstallFile& file, std::uint64_t bytes) {
+  if (kind_ != DisplayKind::Terminal) return;
+  Redraw("writing file " + std::to_string(index_ + 1) + " of " + std::to_string(count_) + ", " +
+         std::to_string(done_bytes_ + bytes) + " bytes written: " + ShownText(file.name));
+}
+
+void InstallDisplay::Done(const InstallFile& file, const FileWrite& outcome) {
+  if (!outcome.written) return;  // the failure is told at the end
+  done_bytes_ += outcome.bytes;
+  // A terminal's line already shows the file's last chunk.
+  if (kind_ == DisplayKind::Lines)
+    out_("wrote " + ShownText(SharePath(file.parts, file.parts.size())) + " (" +
+         std::to_string(outcome.bytes) + " bytes)\n");
+}
+
+void InstallDisplay::WaitLeft(int seconds) {
+  if (kind_ == DisplayKind::Terminal) {
+    Redraw("The system is restarting. Please wait a moment. " + std::to_string(seconds) +
+           " s left");
+  } else if (kind_ == DisplayKind::Lines && wait_shown_ < 0) {
+    out_("waiting " + std::to_string(seconds) + " s for the device to restart\n");
+  }
+  wait_shown_ = seconds;
+}
+
+void InstallDisplay::Finish() {
+  if (line_open_) out_(kRedraw);
+  line_open_ = false;
+}
+
+}  // namespace quenby

@@ -1,0 +1,246 @@
+// The Linux installs' file writer: each payload onto the device's share over SMB with
+// libsmbclient, in large chunks, with settings of its own rather than the user's.
+#include <libsmbclient.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cli/share_writer.h"
+#include "cli/smb_url.h"
+#include "install/carried_payloads.h"
+
+namespace quenby {
+namespace {
+
+// Large enough that a language file goes in one request and the BitTorrent client in six;
+// small enough that Ctrl-C ends a file within a fraction of a second.
+constexpr std::size_t kChunk = 1 << 20;
+// How long one SMB request may wait for the device before the file counts as failed.
+constexpr int kRequestTimeoutMs = 15000;
+constexpr const char* kWorkgroup = "WORKGROUP";
+// What a guest logs in as: no such user on the device, so that it maps the login to its guest.
+constexpr const char* kGuestUser = "guest";
+
+void Quiet(void*, int, const char*) {}
+
+class SmbPayloadWriter final : public PayloadWriter {
+ public:
+  explicit SmbPayloadWriter(ShareWriterOptions options) : options_(std::move(options)) {}
+  ~SmbPayloadWriter() override {
+    if (context_ != nullptr) smbc_free_context(context_, 1);
+  }
+
+  FileWrite Write(const InstallFile& file) override {
+    FileWrite outcome;
+    const auto payload = CarriedPayload(file.payload_type, file.id);
+    if (!payload) {
+      outcome.reason = std::string("this program carries no payload ") + file.payload_type + " " +
+                       std::to_string(file.id);
+      return outcome;
+    }
+    if (!Started()) {
+      outcome.reason = "the SMB client library could not start";
+      return outcome;
+    }
+    const std::string url = SmbUrl(options_.address, file.parts);
+    SMBCFILE* handle =
+        smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (handle == nullptr) {
+      // Ctrl-C may have cut the library's wait short.
+      outcome.reason = Interrupted() ? kInterruptedReason : OpenFailure(errno, file);
+      return outcome;
+    }
+    const std::span<const std::uint8_t> bytes = *payload;
+    std::string failure;
+    while (outcome.bytes < bytes.size()) {
+      if (Interrupted()) {
+        failure = kInterruptedReason;
+        break;
+      }
+      const std::size_t length = std::min(kChunk, bytes.size() - outcome.bytes);
+      const ssize_t sent =
+          smbc_getFunctionWrite(context_)(context_, handle, bytes.data() + outcome.bytes, length);
+      if (sent <= 0) {
+        failure = Interrupted() ? kInterruptedReason : WriteFailure(sent < 0 ? errno : EIO);
+        break;
+      }
+      outcome.bytes += static_cast<std::uint64_t>(sent);
+      if (options_.wrote) options_.wrote(file, outcome.bytes);
+    }
+    // The close may report a write the device took late (a full disk).
+    const bool closed = smbc_getFunctionClose(context_)(context_, handle) == 0;
+    if (failure.empty() && !closed) failure = WriteFailure(errno);
+    if (failure.empty()) {
+      outcome.written = true;
+      return outcome;
+    }
+    outcome.reason = failure + "; " + Leftover(file, url);
+    return outcome;
+  }
+
+ private:
+  bool Interrupted() const {
+    return options_.interrupted != nullptr && options_.interrupted->load();
+  }
+
+  // The context, made at the first file: libsmbclient reads its module settings once, from
+  // $HOME/.smb when there is one, so HOME is out of sight meanwhile; then every setting that
+  // matters is the context's own.
+  bool Started() {
+    if (context_ != nullptr) return true;
+    if (tried_) return false;
+    tried_ = true;
+    const char* home = std::getenv("HOME");
+    const std::string saved = home != nullptr ? home : "";
+    if (home != nullptr) unsetenv("HOME");
+    SMBCCTX* context = smbc_new_context();
+    if (context != nullptr) {
+      smbc_setDebug(context, 0);
+      smbc_setLogCallback(context, nullptr, Quiet);
+      smbc_setOptionDebugToStderr(context, false);
+      smbc_setOptionUserData(context, this);
+      smbc_setFunctionAuthDataWithContext(context, Credentials);
+      smbc_setOptionUseKerberos(context, false);
+      smbc_setOptionFallbackAfterKerberos(context, true);
+      smbc_setOptionUseCCache(context, false);
+      // A named user whose password is refused must not end up a guest unnoticed.
+      smbc_setOptionNoAutoAnonymousLogin(context, options_.login.user.has_value());
+      smbc_setTimeout(context, kRequestTimeoutMs);
+      smbc_setWorkgroup(context, kWorkgroup);
+      smbc_setUser(context, options_.login.user.value_or(kGuestUser).c_str());
+      if (smbc_init_context(context) == nullptr) {
+        smbc_free_context(context, 1);
+        context = nullptr;
+      } else {
+        // Devices of this age speak only SMB1; newer ones are still spoken to in SMB2 or 3.
+        smbc_setOptionProtocols(context, "NT1", "SMB3");
+      }
+    }
+    if (home != nullptr) setenv("HOME", saved.c_str(), 1);
+    context_ = context;
+    return context_ != nullptr;
+  }
+
+  static void Credentials(SMBCCTX* context, const char*, const char*, char* workgroup,
+                          int workgroup_size, char* user, int user_size, char* password,
+                          int password_size) {
+    const auto* self = static_cast<const SmbPayloadWriter*>(smbc_getOptionUserData(context));
+    const ShareLogin& login = self->options_.login;
+    Copy(kWorkgroup, workgroup, workgroup_size);
+    Copy(login.user.value_or(kGuestUser), user, user_size);
+    Copy(login.user ? login.password : std::string(), password, password_size);
+  }
+
+  static void Copy(const std::string& text, char* out, int size) {
+    if (size <= 0) return;
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+  }
+
+  // Whether a folder (the parts up to `count`, the volume first) can be listed; errno as left.
+  bool Lists(const InstallFile& file, std::size_t count) {
+    const std::string url = SmbUrl(options_.address, file.parts, count) + "/";
+    SMBCFILE* folder = smbc_getFunctionOpendir(context_)(context_, url.c_str());
+    if (folder == nullptr) return false;
+    smbc_getFunctionClosedir(context_)(context_, folder);
+    return true;
+  }
+
+  std::string LoginRefused() const {
+    return options_.login.user ? "the device refused the SMB login of " + *options_.login.user
+                               : std::string("the device refused the SMB login as a guest");
+  }
+
+  std::string OpenFailure(int error, const InstallFile& file) {
+    const std::size_t folder_parts = file.parts.size() - 1;
+    switch (error) {
+      case ENOENT:
+      case ENOTDIR:
+      case ENODEV:
+        // The first of the volume and its folders that is not there.
+        for (std::size_t count = 1; count <= folder_parts; ++count)
+          if (!Lists(file, count)) {
+            if (errno == EACCES || errno == EPERM) return LoginRefused();
+            if (errno != ENOENT && errno != ENOTDIR && errno != ENODEV) break;
+            return count == 1 ? "the share " + file.parts[0] + " does not exist"
+                              : "the folder " + SharePath(file.parts, count) + " does not exist";
+          }
+        return std::string("the device cannot create it (") + std::strerror(error) + ")";
+      case EACCES:
+      case EPERM:
+        if (!Lists(file, folder_parts) && (errno == EACCES || errno == EPERM))
+          return LoginRefused();
+        if (folder_parts == 1) return "access denied: the share " + file.parts[0] + " is read-only";
+        return "access denied: the share " + file.parts[0] + " is read-only or the folder " +
+               SharePath(file.parts, folder_parts) + " is not writable";
+      case EROFS:
+        return "the share " + file.parts[0] + " is read-only";
+      case ENOSPC:
+        return "no space left on the share " + file.parts[0];
+      case EHOSTUNREACH:
+      case ENETUNREACH:
+      case ECONNREFUSED:
+      case ETIMEDOUT:
+        return std::string("the device does not answer SMB (") + std::strerror(error) + ")";
+      default:
+        return std::strerror(error);
+    }
+  }
+
+  static std::string WriteFailure(int error) {
+    switch (error) {
+      case ENOSPC:
+        return "no space left on the share";
+      case EACCES:
+      case EPERM:
+      case EROFS:
+        return "the device refused the write (read-only)";
+      case ECONNRESET:
+      case ECONNABORTED:
+      case EPIPE:
+      case ENOTCONN:
+      case ETIMEDOUT:
+      case EIO:
+        return "the connection to the device was lost";
+      default:
+        return std::strerror(error);
+    }
+  }
+
+  // After a file that failed once opened: its part is removed when the device still lets us,
+  // otherwise it is named as possibly half-written.
+  std::string Leftover(const InstallFile& file, const std::string& url) {
+    const std::string path = SharePath(file.parts, file.parts.size());
+    if (smbc_getFunctionUnlink(context_)(context_, url.c_str()) == 0)
+      return "the part written of " + path + " was removed";
+    return path + " may be left half-written";
+  }
+
+  ShareWriterOptions options_;
+  SMBCCTX* context_ = nullptr;
+  bool tried_ = false;
+};
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// libsmbclient names its log file once per process, in talloc memory it never frees; the
+// library is built without frame pointers, so its stacks end in talloc.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtalloc.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
+
+std::unique_ptr<PayloadWriter> MakeShareWriter(ShareWriterOptions options) {
+  return std::make_unique<SmbPayloadWriter>(std::move(options));
+}
+
+}  // namespace quenby

@@ -1,0 +1,11 @@
+#include <unistd.h>
+
+#include "cli/terminal.h"
+
+namespace quenby {
+
+bool StandardOutputIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+}  // namespace quenby

@@ -1,0 +1,294 @@
+// quenbyctl's installs end to end: emulated devices whose volumes a real smbd serves, the files
+// on the share byte for byte against the payloads quenbyctl carries, the pre-checks' messages,
+// the failure endings with "stop" in the device's log, progress on a terminal and the restart
+// wait's rediscovery.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "install/add_on_checks.h"
+#include "install/carried_payloads.h"
+#include "install/install_worker.h"
+#include "tests/net/net_fixture.h"
+#include "tests/net/terminal_run.h"
+
+namespace quenby::test {
+namespace {
+
+// A device whose disk is ready, on HDD_1, with BitTorrent support, serving its volumes to
+// guests over SMB.
+json Ready(json extra = json::object()) {
+  json config = {{"ideok", "3"},       {"codepage", "437"},  {"sharename", "HDD_1"},
+                 {"bt_firmware", "1"}, {"volumes", "HDD_1"}, {"smb", json::object()}};
+  config.update(extra);
+  return config;
+}
+
+std::string Address(int host) {
+  return "10.77.1." + std::to_string(host);
+}
+
+// quenbyctl ARGS... on the bed's PC, with `environment` ("NAME=VALUE") set.
+lanbed::CommandResult Ctl(const lanbed::LanBed& bed, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> argv{"env"};
+  argv.insert(argv.end(), environment.begin(), environment.end());
+  argv.push_back(Program("quenbyctl"));
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return bed.RunInPc(argv);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string path;
+  for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+  return path;
+}
+
+// Every file the installation means to write is on the device's share, the payload's bytes.
+void ExpectFilesOnShare(const lanbed::LanBed& bed, std::size_t device, AddOn addon, int row,
+                        VolumeLayout layout, const std::string& sharename, const json& reported) {
+  const auto files = InstallFiles(addon, row, layout, "x",
+                                  VolumePath(layout, sharename, addon == AddOn::BitTorrent));
+  ASSERT_EQ(reported.size(), files.size()) << reported.dump();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto payload = CarriedPayload(files[i].payload_type, files[i].id);
+    ASSERT_TRUE(payload.has_value()) << files[i].name;
+    EXPECT_EQ(reported[i]["name"], files[i].name);
+    EXPECT_EQ(reported[i]["path"], Joined(files[i].parts));
+    EXPECT_EQ(reported[i]["bytes"], payload->size());
+    const std::vector<std::uint8_t> expected(payload->begin(), payload->end());
+    EXPECT_EQ(Bytes(bed.DeviceShares(device) + "/" + Joined(files[i].parts)), expected)
+        << files[i].name;
+  }
+}
+
+// The Sets the device took since `before` of them: (field, value).
+std::vector<std::pair<std::string, std::string>> SetsSince(const lanbed::LanBed& bed,
+                                                           std::size_t device, std::size_t before) {
+  const json sets = bed.DeviceSets(device);
+  std::vector<std::pair<std::string, std::string>> out;
+  for (std::size_t i = before; i < sets.size(); ++i)
+    out.emplace_back(sets[i]["field"], sets[i]["value"]);
+  return out;
+}
+
+using Sets = std::vector<std::pair<std::string, std::string>>;
+
+// The language pack's bed: HDD_1 (SMB2/3, a user besides guests), HDD_a with the extended code
+// pages, SMB1 only, a volume without its folders, a read-only share, a share name answered late.
+class InstallLanguage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bed_ = new lanbed::LanBed(Bed(
+        "ca-lang", 1, {PcInterface(0)},
+        {Device(0, 10, "NAS-HDD1", Ready()),
+         Device(0, 11, "NAS-HDDA",
+                Ready({{"sharename", "HDD_a"}, {"volumes", "HDD_a"}, {"ideok", "5"}})),
+         Device(0, 12, "NAS-SMB1", Ready({{"smb", {{"max_protocol", "NT1"}}}})),
+         Device(0, 13, "NAS-BARE", Ready({{"share_folders", {"HDD_1"}}})),
+         Device(0, 14, "NAS-RO", Ready({{"smb", {{"read_only", {"HDD_1"}}}}})),
+         Device(
+             0, 15, "NAS-LATE",
+             Ready({{"sharename", {{"value", "HDD_1"}, {"reply", "late"}, {"delay_ms", 1500}}}})),
+         Device(0, 16, "NAS-USER", Ready({{"smb", {{"user", "quenby"}, {"password", "pw-7"}}}}))}));
+  }
+  static void TearDownTestSuite() { delete bed_; }
+  static lanbed::LanBed* bed_;
+};
+lanbed::LanBed* InstallLanguage::bed_ = nullptr;
+
+TEST_F(InstallLanguage, WritesEveryFileOfEitherLayoutThenTellsTheCodePage) {
+  struct Case {
+    std::size_t device;
+    int host;
+    std::string language;
+    int row;
+    VolumeLayout layout;
+    std::string sharename;
+  };
+  const Case cases[] = {
+      {0, 10, "Western European", 2, VolumeLayout::Hdd1, "HDD_1"},
+      {1, 11, "932", 8, VolumeLayout::HddA, "HDD_a"},
+      {2, 12, "7", 7, VolumeLayout::Hdd1, "HDD_1"},        // SMB1 only
+      {1, 11, "turkish", 5, VolumeLayout::HddA, "HDD_a"},  // no file; status 5 allows it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::size_t before = bed_->DeviceSets(c.device).size();
+    const auto result = Ctl(*bed_, {"install-language", "--device", Address(c.host), "--language",
+                                    c.language, "--no-wait", "--json"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const json out = json::parse(result.out);
+    EXPECT_EQ(out["installed"], true);
+    EXPECT_EQ(out["language"], PayloadCatalogue()[c.row].text);
+    EXPECT_EQ(out["codepage"], PayloadCatalogue()[c.row].codepage);
+    EXPECT_EQ(out["layout"], c.sharename);
+    EXPECT_FALSE(out.contains("back")) << "no restart wait, no rediscovery";
+    ExpectFilesOnShare(*bed_, c.device, AddOn::LanguagePack, c.row, c.layout, c.sharename,
+                       out["files"]);
+    EXPECT_EQ(SetsSince(*bed_, c.device, before),
+              (Sets{{"access_mode", "rw"}, {"codepage", PayloadCatalogue()[c.row].codepage}}));
+  }
+}
+
+TEST_F(InstallLanguage, RefusesWhatTheWindowRefusesBeforeAnythingIsSent) {
+  // A language the list does not have: a usage error listing the choices.
+  auto result = Ctl(*bed_, {"install-language", "--device", Address(10), "--language", "Klingon"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.err.find("4 Central European (852)"), std::string::npos) << result.err;
+  // Rows 3, 4 and 5 on a device without status 5: the firmware message, nothing Set.
+  const std::size_t before = bed_->DeviceSets(0).size();
+  result = Ctl(*bed_, {"install-language", "--device", Address(10), "--language", "857"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, std::string("quenbyctl: ") + kFirmwareMessage + "\n");
+  EXPECT_EQ(bed_->DeviceSets(0).size(), before);
+}
+
+TEST_F(InstallLanguage, AFileThatFailsEndsWithStopAndSaysWhy) {
+  // A folder where the second file of Cyrillic goes: the first is written, the second cannot be.
+  std::filesystem::create_directories(bed_->DeviceShares(0) +
+                                      "/HDD_1/.systemfile/.codepages/nls_cp866.ko");
+  struct Case {
+    std::size_t device;
+    std::string language;
+    std::string smb_user;  // empty: a guest
+    std::string reason;
+    std::string written;
+  };
+  const std::string none = "no file was written";
+  const Case cases[] = {
+      {3, "850", "", "codepage.850: the folder HDD_1/.systemfile does not exist", none},
+      {4, "850", "",
+       "codepage.850: access denied: the share HDD_1 is read-only or the folder "
+       "HDD_1/.systemfile/.codepages is not writable",
+       none},
+      {6, "850", "quenby", "codepage.850: the device refused the SMB login of quenby", none},
+      {6, "850", "", "codepage.850: the device refused the SMB login as a guest", none},
+      {0, "Cyrillic", "",
+       "nls_cp866.ko: ", "written before it: HDD_1/.systemfile/.codepages/codepage.866"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::size_t before = bed_->DeviceSets(c.device).size();
+    std::vector<std::string> arguments{"install-language", "--device",
+                                       Address(10 + static_cast<int>(c.device)), "--language",
+                                       c.language};
+    if (!c.smb_user.empty()) arguments.insert(arguments.end(), {"--smb-user", c.smb_user});
+    const auto result = Ctl(*bed_, arguments, {"QUENBY_SMB_PASSWORD=wrong"});
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_EQ(result.err.rfind("quenbyctl: Please check hard drives.\nquenbyctl: " + c.reason, 0),
+              0u)
+        << result.err;
+    EXPECT_NE(result.err.find("quenbyctl: " + c.written + "\n"), std::string::npos) << result.err;
+    EXPECT_EQ(SetsSince(*bed_, c.device, before),
+              (Sets{{"access_mode", "rw"}, {"control", "stop"}}));
+  }
+  std::filesystem::remove(bed_->DeviceShares(0) + "/HDD_1/.systemfile/.codepages/nls_cp866.ko");
+}
+
+TEST_F(InstallLanguage, CtrlCDuringTheInstallEndsItAsAFailedFileWould) {
+  // Ctrl-C while the worker waits for the late share name: no file is begun, "stop" is sent.
+  const std::size_t before = bed_->DeviceSets(5).size();
+  const TerminalRun run =
+      OnTerminal(*bed_, {"install-language", "--device", Address(15), "--language", "850"}, {},
+                 [&](const std::string&) { return bed_->DeviceSets(5).size() > before; });
+  EXPECT_EQ(run.exit_code, 1) << run.shown;
+  EXPECT_NE(run.shown.find("Please check hard drives.\r\nquenbyctl: interrupted by Ctrl-C before "
+                           "codepage.850\r\nquenbyctl: no file was written"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_EQ(SetsSince(*bed_, 5, before), (Sets{{"access_mode", "rw"}, {"control", "stop"}}));
+  EXPECT_FALSE(std::filesystem::exists(bed_->DeviceShares(5) +
+                                       "/HDD_1/.systemfile/.codepages/codepage.850"));
+}
+
+TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait) {
+  const TerminalRun run = OnTerminal(
+      *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"});
+  EXPECT_EQ(run.exit_code, 0) << run.shown;
+  for (const char* shown : {"\r\033[Kwriting file 1 of 4, 0 bytes written: codepage.850",
+                            "\r\033[Kwriting file 4 of 4, ",
+                            "\r\033[KThe system is restarting. Please wait a moment. 2 s left",
+                            "\r\033[KThe system is restarting. Please wait a moment. 1 s left",
+                            "\r\033[Kinstalled Western European (code page 850) on 10.77.1.10: 4 "
+                            "files, ",
+                            "the device answers again at 10.77.1.10\r\n"})
+    EXPECT_NE(run.shown.find(shown), std::string::npos) << shown << " in " << run.shown;
+
+  // Without a terminal: one plain line per file.
+  const auto lines = Ctl(*bed_, {"install-language", "--device", Address(11), "--language",
+                                 "Western European", "--no-wait"});
+  EXPECT_EQ(lines.exit_code, 0) << lines.err;
+  std::string expected;
+  std::size_t bytes = 0;
+  for (const InstallFile& file : InstallFiles(AddOn::LanguagePack, 2, VolumeLayout::HddA, "x",
+                                              VolumePath(VolumeLayout::HddA, "HDD_a", false))) {
+    const std::size_t size = CarriedPayload(file.payload_type, file.id)->size();
+    expected += "wrote " + Joined(file.parts) + " (" + std::to_string(size) + " bytes)\n";
+    bytes += size;
+  }
+  EXPECT_EQ(lines.out, expected +
+                           "installed Western European (code page 850) on 10.77.1.11: 3 "
+                           "files, " +
+                           std::to_string(bytes) + " bytes, onto HDD_a\n");
+
+  // With --json, the rediscovery's verdict.
+  const auto waited = Ctl(*bed_, {"install-language", "--device", Address(11), "--language", "850",
+                                  "--wait", "1", "--json"});
+  ASSERT_EQ(waited.exit_code, 0) << waited.err;
+  const json out = json::parse(waited.out);
+  EXPECT_EQ(out["back"], true);
+  EXPECT_EQ(out["address"], Address(11));
+  EXPECT_EQ(out["waited"], 1);
+}
+
+TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {
+  auto bed = lanbed::LanBed(Bed("ca-bt", 1, {PcInterface(0)},
+                                {Device(0, 10, "BT-NODISK", Ready({{"ideok", "1"}})),
+                                 Device(0, 11, "BT-UNFORMATTED", Ready({{"ideok", "2"}})),
+                                 Device(0, 12, "BT-NOSUPPORT", Ready({{"bt_firmware", "2"}})),
+                                 Device(0, 13, "BT-READY", Ready({{"ideok", "4"}}))}));
+  struct Case {
+    int host;
+    int status;
+    std::string message;
+    std::string more;  // the lines after it on standard error
+  };
+  const Case cases[] = {
+      {10, 1, kNoDiskMessage, ""},
+      {11, 1, kFormatMessage,
+       "quenbyctl: the device's web page, where the disk can be formatted: http://10.77.1.11\n"},
+      {12, 1, kBitTorrentUnsupportedMessage, ""},
+      {13, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const auto result =
+        Ctl(bed, {"install-bittorrent", "--device", Address(c.host), "--no-wait", "--json"});
+    EXPECT_EQ(result.exit_code, c.status) << result.err;
+    EXPECT_EQ(result.err, c.message.empty() ? "" : "quenbyctl: " + c.message + "\n" + c.more);
+    const json out = json::parse(result.out);
+    if (c.status != 0) {
+      EXPECT_EQ(out["error"], c.message) << out.dump();
+      EXPECT_EQ(bed.DeviceSets(static_cast<std::size_t>(c.host - 10)).size(), 0u);
+      continue;
+    }
+    EXPECT_EQ(out["addon"], "BT");
+    ExpectFilesOnShare(bed, 3, AddOn::BitTorrent, 0, VolumeLayout::Hdd1, "HDD_1", out["files"]);
+    EXPECT_EQ(SetsSince(bed, 3, 0), (Sets{{"access_mode", "rw"}, {"addon", "BT"}}));
+  }
+  EXPECT_EQ(
+      json::parse(
+          Ctl(bed, {"install-bittorrent", "--device", Address(11), "--json"}).out)["web_page"],
+      "http://10.77.1.11");
+}
+
+}  // namespace
+}  // namespace quenby::test

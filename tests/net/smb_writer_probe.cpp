@@ -1,0 +1,73 @@
+// Runs the command line's SMB writer on its own, in the bed's PC namespace, over the stand-in
+// payloads: smb_writer_probe ADDRESS [--user NAME] [--interrupt-after-first-chunk] ID:PATH...
+// (PATH the parts below the device, "/" between them). One JSON line per file; the password
+// from QUENBY_SMB_PASSWORD.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/share_writer.h"
+#include "install/carried_payloads.h"
+#include "tests/net/stand_in_payload.h"
+
+namespace quenby {
+
+std::optional<std::span<const std::uint8_t>> CarriedPayload(std::string_view, std::uint16_t id) {
+  static std::map<std::uint16_t, std::vector<std::uint8_t>> payloads;
+  if (test::StandInSize(id) == 0) return std::nullopt;
+  auto [entry, made] = payloads.try_emplace(id);
+  if (made) entry->second = test::StandInBytes(id);
+  return std::span<const std::uint8_t>(entry->second);
+}
+
+}  // namespace quenby
+
+int main(int argc, char** argv) {
+  using namespace quenby;
+  if (argc < 2) return 2;
+  std::atomic<bool> interrupted{false};
+  bool interrupt = false;
+  ShareWriterOptions options;
+  options.address = argv[1];
+  std::vector<InstallFile> files;
+  for (int i = 2; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--user" && i + 1 < argc) {
+      options.login.user = argv[++i];
+      if (const char* password = std::getenv("QUENBY_SMB_PASSWORD"))
+        options.login.password = password;
+      continue;
+    }
+    if (argument == "--interrupt-after-first-chunk") {
+      interrupt = true;
+      continue;
+    }
+    InstallFile file{kLanguagePayloadType, 0, nullptr, "", "", {}};
+    const std::size_t colon = argument.find(':');
+    file.id = static_cast<std::uint16_t>(std::stoi(argument.substr(0, colon)));
+    std::string path = argument.substr(colon + 1);
+    for (std::size_t slash; (slash = path.find('/')) != std::string::npos;
+         path = path.substr(slash + 1))
+      file.parts.push_back(path.substr(0, slash));
+    file.parts.push_back(path);
+    files.push_back(std::move(file));
+  }
+  if (interrupt) {
+    options.interrupted = &interrupted;
+    options.wrote = [&](const InstallFile&, std::uint64_t) { interrupted.store(true); };
+  }
+  const std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(options));
+  for (InstallFile& file : files) {
+    file.name = file.parts.back().c_str();
+    const FileWrite outcome = writer->Write(file);
+    const nlohmann::json line = {{"name", file.parts.back()},
+                                 {"written", outcome.written},
+                                 {"reason", outcome.reason},
+                                 {"bytes", outcome.bytes}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}

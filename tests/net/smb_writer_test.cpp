@@ -1,0 +1,141 @@
+// The command line's SMB writer on its own against the emulated devices' real smbd: where each file
+// goes, byte for byte, and the reason of every file it cannot write, guest or user, SMB2/3 or SMB1
+// only.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/net/net_fixture.h"
+#include "tests/net/stand_in_payload.h"
+
+namespace quenby::test {
+namespace {
+
+std::string Address(int host) {
+  return "10.77.1." + std::to_string(host);
+}
+
+struct Written {
+  bool written = false;
+  std::string reason;
+  std::uint64_t bytes = 0;
+};
+
+// smb_writer_probe on the bed's PC: one outcome per file, in order.
+std::vector<Written> Probe(const lanbed::LanBed& bed, int host, std::vector<std::string> arguments,
+                           const std::string& password = "") {
+  std::vector<std::string> argv{"env", "QUENBY_SMB_PASSWORD=" + password,
+                                Program("smb_writer_probe"), Address(host)};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const auto result = bed.RunInPc(argv);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::vector<Written> out;
+  std::istringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    const json parsed = json::parse(line);
+    out.push_back({parsed["written"], parsed["reason"], parsed["bytes"]});
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Guests on HDD_1 beside a read-only RO; one user and no guests; SMB1 only; no SMB at all.
+class SmbWriter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const json volumes = {{"volumes", "HDD_1:RO"}, {"share_folders", {"HDD_1", "RO"}}};
+    json guests = volumes, user = volumes, smb1 = volumes;
+    guests["smb"] = {{"read_only", {"RO"}}};
+    user["smb"] = {{"user", "quenby"}, {"password", "pw-7"}};
+    smb1["smb"] = {{"max_protocol", "NT1"}};
+    bed_ = new lanbed::LanBed(
+        Bed("ca-smbw", 1, {PcInterface(0)},
+            {Device(0, 10, "NAS-GUESTS", guests), Device(0, 11, "NAS-USER", user),
+             Device(0, 12, "NAS-SMB1", smb1), Device(0, 13, "NAS-NOSMB", volumes)}));
+  }
+  static void TearDownTestSuite() { delete bed_; }
+  static std::string Share(std::size_t device, const std::string& volume) {
+    return bed_->DeviceShares(device) + "/" + volume;
+  }
+  static lanbed::LanBed* bed_;
+};
+lanbed::LanBed* SmbWriter::bed_ = nullptr;
+
+TEST_F(SmbWriter, WritesEachFileByteForByteAndNamesWhatItCannotWrite) {
+  const std::string share = Share(0, "HDD_1");
+  std::filesystem::create_directories(share + "/.systemfile/.codepages");
+  // A file an earlier installation left is replaced, not appended to.
+  lanbed::WriteFile(share + "/.systemfile/.codepages/b", std::string(400000, 'x'));
+
+  const auto outcomes =
+      Probe(*bed_, 10,
+            {"1:HDD_1/.systemfile/.codepages/a", "2:HDD_1/.systemfile/.codepages/b", "3:HDD_1/big",
+             "1:HDD_1/Nas_Prog/BT/bt", "1:HDD_1/.systemfile/none/x", "1:RO/y", "1:HDD_2/z"});
+  ASSERT_EQ(outcomes.size(), 7u);
+  const std::pair<std::uint16_t, std::string> written[] = {
+      {1, "/.systemfile/.codepages/a"}, {2, "/.systemfile/.codepages/b"}, {3, "/big"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(outcomes[i].written) << outcomes[i].reason;
+    EXPECT_EQ(outcomes[i].bytes, StandInSize(written[i].first));
+    EXPECT_EQ(Bytes(share + written[i].second), StandInBytes(written[i].first)) << i;
+  }
+  const std::string reasons[] = {"the folder HDD_1/Nas_Prog does not exist",
+                                 "the folder HDD_1/.systemfile/none does not exist",
+                                 "access denied: the share RO is read-only",
+                                 "the share HDD_2 does not exist"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_FALSE(outcomes[3 + i].written);
+    EXPECT_EQ(outcomes[3 + i].reason, reasons[i]);
+  }
+  EXPECT_FALSE(std::filesystem::exists(share + "/Nas_Prog")) << "folders are never made";
+  EXPECT_TRUE(std::filesystem::is_empty(Share(0, "RO")));
+}
+
+TEST_F(SmbWriter, AFileEndedByCtrlCIsRemovedAndSaidSo) {
+  const auto outcomes = Probe(*bed_, 10, {"--interrupt-after-first-chunk", "3:HDD_1/cut"});
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].written);
+  EXPECT_EQ(outcomes[0].bytes, 1u << 20) << "ended at the chunk after Ctrl-C";
+  EXPECT_EQ(outcomes[0].reason, "interrupted by Ctrl-C; the part written of HDD_1/cut was removed");
+  EXPECT_FALSE(std::filesystem::exists(Share(0, "HDD_1") + "/cut"));
+}
+
+TEST_F(SmbWriter, LogsInAsTheUserNamedAndSaysWhenALoginIsRefused) {
+  auto outcomes = Probe(*bed_, 11, {"--user", "quenby", "2:HDD_1/u"}, "pw-7");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].written) << outcomes[0].reason;
+  EXPECT_EQ(Bytes(Share(1, "HDD_1") + "/u"), StandInBytes(2));
+
+  outcomes = Probe(*bed_, 11, {"--user", "quenby", "1:HDD_1/v"}, "wrong");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].reason, "the device refused the SMB login of quenby");
+  outcomes = Probe(*bed_, 11, {"1:HDD_1/w"});
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].reason, "the device refused the SMB login as a guest");
+  EXPECT_FALSE(std::filesystem::exists(Share(1, "HDD_1") + "/v"));
+  EXPECT_FALSE(std::filesystem::exists(Share(1, "HDD_1") + "/w"));
+}
+
+TEST_F(SmbWriter, WritesToADeviceThatSpeaksOnlySmb1) {
+  const auto outcomes = Probe(*bed_, 12, {"3:HDD_1/big", "1:HDD_1/none/x"});
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_TRUE(outcomes[0].written) << outcomes[0].reason;
+  EXPECT_EQ(Bytes(Share(2, "HDD_1") + "/big"), StandInBytes(3));
+  EXPECT_EQ(outcomes[1].reason, "the folder HDD_1/none does not exist");
+}
+
+TEST_F(SmbWriter, SaysWhenTheDeviceDoesNotAnswerSmb) {
+  // The device's address answers, but not on the SMB port.
+  const auto outcomes = Probe(*bed_, 13, {"1:HDD_1/x"});
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].reason, "the device does not answer SMB (Connection refused)");
+}
+
+}  // namespace
+}  // namespace quenby::test

@@ -1,0 +1,83 @@
+// quenbyctl.exe's installs under Wine: the files go through the UNC paths as the window writes
+// them, which the prefix's dosdevices/unc links to the emulated device's folders.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "install/carried_payloads.h"
+#include "install/install_worker.h"
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+// \\<address>\<volume> of the net tests' prefix, a link to each volume folder of the device.
+class PrefixUncShares {
+ public:
+  PrefixUncShares(const lanbed::LanBed& bed, std::size_t device, const std::string& address)
+      : host_(std::filesystem::path(lanbed::ProgramFolder()) / "../wine/prefix/dosdevices/unc" /
+              address) {
+    std::filesystem::create_directories(host_);
+    for (const auto& volume : std::filesystem::directory_iterator(bed.DeviceShares(device))) {
+      const auto link = host_ / volume.path().filename();
+      std::filesystem::remove(link);
+      std::filesystem::create_directory_symlink(volume.path(), link);
+    }
+  }
+  ~PrefixUncShares() {
+    std::error_code ignored;
+    std::filesystem::remove_all(host_, ignored);  // the links, not what they lead to
+  }
+  PrefixUncShares(const PrefixUncShares&) = delete;
+  PrefixUncShares& operator=(const PrefixUncShares&) = delete;
+
+ private:
+  std::filesystem::path host_;
+};
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
+  lanbed::LanBed bed(Bed("ca-wineinst", 1, {PcInterface(0)},
+                         {Device(0, 10, "NAS-A",
+                                 {{"ideok", "3"},
+                                  {"codepage", "437"},
+                                  {"sharename", "HDD_1"},
+                                  {"bt_firmware", "1"},
+                                  {"volumes", "HDD_1"}})}));
+  PrefixUncShares shares(bed, 0, "10.77.1.10");
+  const auto language = RunWine(bed, "quenbyctl.exe",
+                                {"install-language", "--device", "10.77.1.10", "--language",
+                                 "Western European", "--no-wait", "--json"});
+  const auto bittorrent =
+      RunWine(bed, "quenbyctl.exe", {"install-bittorrent", "--device", "10.77.1.10", "--no-wait"});
+  StopWine(bed);
+  ASSERT_EQ(language.exit_code, 0) << language.err;
+  EXPECT_EQ(json::parse(language.out, nullptr, false)["files"].size(), 4u) << language.out;
+  ASSERT_EQ(bittorrent.exit_code, 0) << bittorrent.err;
+
+  for (const auto& [addon, volume_path] :
+       {std::pair{AddOn::LanguagePack, std::string("HDD_1\\.systemfile\\.codepages")},
+        std::pair{AddOn::BitTorrent, std::string("HDD_1\\Nas_Prog/BT")}})
+    for (const InstallFile& file :
+         InstallFiles(addon, 2, VolumeLayout::Hdd1, "10.77.1.10", volume_path)) {
+      std::filesystem::path path = bed.DeviceShares(0);
+      for (const std::string& part : file.parts) path /= part;
+      const auto payload = CarriedPayload(file.payload_type, file.id);
+      ASSERT_TRUE(payload.has_value());
+      EXPECT_EQ(Bytes(path), std::vector<std::uint8_t>(payload->begin(), payload->end())) << path;
+    }
+  const json sets = bed.DeviceSets(0);
+  ASSERT_EQ(sets.size(), 4u);
+  EXPECT_EQ(sets[1]["value"], "850");
+  EXPECT_EQ(sets[3]["value"], "BT");
+  // The staging folder goes again once empty, as after the window's BitTorrent flow.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(lanbed::ProgramFolder()) /
+                                       "../wine/prefix/drive_c/bt"));
+}
+
+}  // namespace
+}  // namespace quenby::test
