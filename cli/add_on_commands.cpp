@@ -28,8 +28,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The window's waits, unchanged: the command line runs the same flow.
-const AddOnTiming kTiming{};
+// The window's waits, except that an answer that ends a pre-check's asking is not followed by a
+// pause: the device hears the same questions, and the user waits no seconds for nothing.
+constexpr AddOnTiming kTiming{.pause_after_every_query = false};
 
 std::string WebPage(const std::string& device) {
   return "http://" + device;

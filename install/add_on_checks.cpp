@@ -31,6 +31,12 @@ const char* LanguageMessage(int status) {
   }
 }
 
+// The pause after a query: always in the window, otherwise only when another query follows.
+void PauseAfterQuery(const AddOnTiming& timing, const AddOnPause& pause, unsigned ms,
+                     bool another_follows) {
+  if (timing.pause_after_every_query || another_follows) pause(ms);
+}
+
 }  // namespace
 
 bool NeedsExtendedCodepages(int row) {
@@ -44,9 +50,11 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
   for (int attempt = 0; attempt < kLanguageQueryAttempts; ++attempt) {
     context.ideok.Clear();
     QueryIdeok(state);
-    pause(timing.language_query_pause_ms);
     check.status = StatusNumber(context.ideok.view());
-    if (check.status >= 1 && check.status <= 5) break;
+    const bool known = check.status >= 1 && check.status <= 5;
+    PauseAfterQuery(timing, pause, timing.language_query_pause_ms,
+                    !known && attempt + 1 < kLanguageQueryAttempts);
+    if (known) break;
   }
   if (check.status == 5) {
     check.extended = true;
@@ -61,8 +69,9 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
   for (int attempt = 0; attempt < kLanguageQueryAttempts && !row; ++attempt) {
     context.codepage.Clear();
     QueryCodepage(state);
-    pause(timing.language_query_pause_ms);
     row = LanguageRowOfCodepage(context.codepage.view());
+    PauseAfterQuery(timing, pause, timing.language_query_pause_ms,
+                    !row && attempt + 1 < kLanguageQueryAttempts);
   }
   check.row = row.value_or(kWesternEuropeanRow);
   return check;
@@ -75,9 +84,11 @@ BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& t
   for (int attempt = 0; attempt < kBitTorrentStatusAttempts; ++attempt) {
     context.ideok.Clear();
     const std::int32_t answered = QueryIdeok(state);
-    pause(timing.bt_status_pause_ms);
     status = StatusNumber(context.ideok.view());
-    if ((status >= 1 && status <= 4) || (status == 5 && answered == 1)) break;
+    const bool known = (status >= 1 && status <= 4) || (status == 5 && answered == 1);
+    PauseAfterQuery(timing, pause, timing.bt_status_pause_ms,
+                    !known && attempt + 1 < kBitTorrentStatusAttempts);
+    if (known) break;
   }
   if (status >= 3 && status <= 5) {
     context.ideok.Set("3");
@@ -87,13 +98,16 @@ BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& t
   // Asked whatever the disk status: the device hears the same questions in every case.
   context.bt_firmware.Clear();
   const std::int32_t answered = QueryBtFirmware(state);
-  pause(timing.bt_first_support_pause_ms);
-  if (!(StatusNumber(context.bt_firmware.view()) == 2 && answered == 1)) {
+  const bool final_no = StatusNumber(context.bt_firmware.view()) == 2 && answered == 1;
+  PauseAfterQuery(timing, pause, timing.bt_first_support_pause_ms, !final_no);
+  if (!final_no) {
     for (int attempt = 0; attempt < kBitTorrentSupportAttempts; ++attempt) {
       context.bt_firmware.Clear();
       QueryBtFirmware(state);
-      pause(timing.bt_support_pause_ms);
-      if (StatusNumber(context.bt_firmware.view()) == 1) break;
+      const bool yes = StatusNumber(context.bt_firmware.view()) == 1;
+      PauseAfterQuery(timing, pause, timing.bt_support_pause_ms,
+                      !yes && attempt + 1 < kBitTorrentSupportAttempts);
+      if (yes) break;
     }
   }
   const bool supported = StatusNumber(context.bt_firmware.view()) == 1;

@@ -12,6 +12,10 @@ struct AddOnTiming {
   unsigned install_start_ms = 2000;  // from the install dialog's opening to its worker
   unsigned restart_wait_ms = 90000;  // how long the restart dialog stays
   unsigned restart_step_ms = 900;    // between the progress bar's 99 steps
+  // The window pauses after every query of the pre-checks, also after the answer that ends the
+  // asking; quenbyctl pauses only before another query, which asks the device the same questions
+  // without waiting seconds on an answer already in.
+  bool pause_after_every_query = true;
 };
 
 const AddOnTiming& AddOnTimingInUse();

@@ -204,5 +204,42 @@ TEST(BitTorrentCheck, AReadyDiskIsLeftAsThree) {
   EXPECT_EQ(device.state.context.ideok.view(), "3");
 }
 
+// quenbyctl's pacing: the same questions, a pause only where another question follows.
+TEST(AddOnChecks, WithoutAPauseAfterEveryQueryOnlyTheLastPausesGo) {
+  AddOnTiming command_line = kTiming;
+  command_line.pause_after_every_query = false;
+  const json two_zeros_then_ready = {{"value", "0"}, {"times", 2}, {"then", "3"}};
+  struct Case {
+    const char* what;
+    bool bit_torrent;
+    json device;
+    int questions;
+    Pauses pauses;
+  } cases[] = {
+      {"language: ready after two answers of 0",
+       false,
+       {{"ideok", two_zeros_then_ready}, {"codepage", "950"}},
+       4,
+       {11, 11}},
+      {"language: silence", false, json::object(), 10, Repeated(11, 9)},
+      {"BitTorrent: supported", true, {{"ideok", "3"}, {"bt_firmware", "1"}}, 3, {33}},
+      {"BitTorrent: a final no", true, {{"ideok", "3"}, {"bt_firmware", "2"}}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDevice device(c.device);
+    Pauses pauses;
+    const auto record = [&](unsigned ms) { pauses.push_back(ms); };
+    if (c.bit_torrent)
+      CheckBitTorrentDevice(device.state, command_line, record);
+    else
+      CheckLanguageDevice(device.state, command_line, record);
+    EXPECT_EQ(pauses, c.pauses);
+    EXPECT_EQ(Asked(device, SubCode::QueryIdeok) + Asked(device, SubCode::QueryCodepage) +
+                  Asked(device, SubCode::QueryBtFirmware),
+              c.questions);
+  }
+}
+
 }  // namespace
 }  // namespace quenby::testing
