@@ -15,8 +15,10 @@ namespace quenby::test {
 
 class UncShares {
  public:
-  UncShares(const lanbed::LanBed& bed, std::size_t device, const std::string& address)
-      : host_(std::filesystem::path(TestWinePrefix()) / "dosdevices/unc" / address) {
+  // In `prefix`, the GUI tests' own by default.
+  UncShares(const lanbed::LanBed& bed, std::size_t device, const std::string& address,
+            const std::filesystem::path& prefix = TestWinePrefix())
+      : host_(prefix / "dosdevices/unc" / address) {
     std::filesystem::create_directories(host_);
     for (const auto& volume : std::filesystem::directory_iterator(bed.DeviceShares(device))) {
       const auto link = host_ / volume.path().filename();

@@ -80,8 +80,9 @@ std::vector<std::pair<std::string, std::string>> SetsSince(const lanbed::LanBed&
 
 using Sets = std::vector<std::pair<std::string, std::string>>;
 
-// The language pack's bed: HDD_1 (SMB2/3, a user besides guests), HDD_a with the extended code
-// pages, SMB1 only, a volume without its folders, a read-only share, a share name answered late.
+// The language pack's bed: HDD_1, HDD_a with the extended code pages, SMB1 only, a volume without
+// its folders, a read-only share, a share name answered late, one user and no guests, and a
+// device that never names its volume.
 class InstallLanguage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -96,7 +97,9 @@ class InstallLanguage : public ::testing::Test {
          Device(
              0, 15, "NAS-LATE",
              Ready({{"sharename", {{"value", "HDD_1"}, {"reply", "late"}, {"delay_ms", 1500}}}})),
-         Device(0, 16, "NAS-USER", Ready({{"smb", {{"user", "quenby"}, {"password", "pw-7"}}}}))}));
+         Device(0, 16, "NAS-USER", Ready({{"smb", {{"user", "quenby"}, {"password", "pw-7"}}}})),
+         Device(0, 17, "NAS-SILENT",
+                Ready({{"sharename", {{"reply", "never"}}}, {"volumes", "HDD_a"}}))}));
   }
   static void TearDownTestSuite() { delete bed_; }
   static lanbed::LanBed* bed_;
@@ -117,6 +120,7 @@ TEST_F(InstallLanguage, WritesEveryFileOfEitherLayoutThenTellsTheCodePage) {
       {1, 11, "932", 8, VolumeLayout::HddA, "HDD_a"},
       {2, 12, "7", 7, VolumeLayout::Hdd1, "HDD_1"},        // SMB1 only
       {1, 11, "turkish", 5, VolumeLayout::HddA, "HDD_a"},  // no file; status 5 allows it
+      {7, 17, "850", 2, VolumeLayout::HddA, ""},           // no share name in ten queries: HDD_a
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -129,7 +133,8 @@ TEST_F(InstallLanguage, WritesEveryFileOfEitherLayoutThenTellsTheCodePage) {
     EXPECT_EQ(out["installed"], true);
     EXPECT_EQ(out["language"], PayloadCatalogue()[c.row].text);
     EXPECT_EQ(out["codepage"], PayloadCatalogue()[c.row].codepage);
-    EXPECT_EQ(out["layout"], c.sharename);
+    EXPECT_EQ(out["layout"], c.layout == VolumeLayout::Hdd1 ? "HDD_1" : "HDD_a");
+    EXPECT_EQ(out["sharename"], c.sharename);
     EXPECT_FALSE(out.contains("back")) << "no restart wait, no rediscovery";
     ExpectFilesOnShare(*bed_, c.device, AddOn::LanguagePack, c.row, c.layout, c.sharename,
                        out["files"]);

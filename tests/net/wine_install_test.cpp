@@ -6,34 +6,16 @@
 
 #include "install/carried_payloads.h"
 #include "install/install_worker.h"
+#include "tests/gui/unc_shares.h"
 #include "tests/net/net_fixture.h"
 
 namespace quenby::test {
 namespace {
 
-// \\<address>\<volume> of the net tests' prefix, a link to each volume folder of the device.
-class PrefixUncShares {
- public:
-  PrefixUncShares(const lanbed::LanBed& bed, std::size_t device, const std::string& address)
-      : host_(std::filesystem::path(lanbed::ProgramFolder()) / "../wine/prefix/dosdevices/unc" /
-              address) {
-    std::filesystem::create_directories(host_);
-    for (const auto& volume : std::filesystem::directory_iterator(bed.DeviceShares(device))) {
-      const auto link = host_ / volume.path().filename();
-      std::filesystem::remove(link);
-      std::filesystem::create_directory_symlink(volume.path(), link);
-    }
-  }
-  ~PrefixUncShares() {
-    std::error_code ignored;
-    std::filesystem::remove_all(host_, ignored);  // the links, not what they lead to
-  }
-  PrefixUncShares(const PrefixUncShares&) = delete;
-  PrefixUncShares& operator=(const PrefixUncShares&) = delete;
-
- private:
-  std::filesystem::path host_;
-};
+// The prefix RunWine runs the programs in.
+std::filesystem::path NetPrefix() {
+  return std::filesystem::path(lanbed::ProgramFolder()) / "../wine/prefix";
+}
 
 std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,7 +30,7 @@ TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
                                   {"sharename", "HDD_1"},
                                   {"bt_firmware", "1"},
                                   {"volumes", "HDD_1"}})}));
-  PrefixUncShares shares(bed, 0, "10.77.1.10");
+  UncShares shares(bed, 0, "10.77.1.10", NetPrefix());
   const auto language = RunWine(bed, "quenbyctl.exe",
                                 {"install-language", "--device", "10.77.1.10", "--language",
                                  "Western European", "--no-wait", "--json"});
@@ -75,8 +57,7 @@ TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
   EXPECT_EQ(sets[1]["value"], "850");
   EXPECT_EQ(sets[3]["value"], "BT");
   // The staging folder goes again once empty, as after the window's BitTorrent flow.
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(lanbed::ProgramFolder()) /
-                                       "../wine/prefix/drive_c/bt"));
+  EXPECT_FALSE(std::filesystem::exists(NetPrefix() / "drive_c/bt"));
 }
 
 }  // namespace
