@@ -148,7 +148,7 @@ TEST_F(DebianPackage, DeclaresWhatItNeeds) {
   for (const char* dependency : {"iproute2", "procps", "libc6 (>= ", "libstdc++6 (>= "})
     EXPECT_NE(fields.out.find(dependency), std::string::npos) << fields.out;
   // quenbyctl web --open runs xdg-open, and says so when it is missing.
-  EXPECT_NE(fields.out.find("Suggests: xdg-utils\n"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("Suggests: xdg-utils, samba\n"), std::string::npos) << fields.out;
   // Essential packages (unshare's util-linux, hostname, sh's dash) are not named.
   const std::string depends = fields.out.substr(fields.out.find("Depends: ") + 9);
   std::istringstream names(depends);
