@@ -79,4 +79,14 @@ class ResponderTest : public ::testing::Test {
   const quenby::DeviceKey own_key = KeyAt({10, 0, 0, 5});
 };
 
+// The message a config is refused with, or "(accepted)".
+inline std::string ConfigErrorOf(const std::string& text) {
+  try {
+    ParseConfig(text);
+  } catch (const ConfigError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
 }  // namespace nasemu::testing

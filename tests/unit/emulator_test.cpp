@@ -23,15 +23,6 @@ using namespace nasemu::testing;
 using quenby::testing::FromHex;
 using quenby::testing::ToHex;
 
-std::string ErrorOf(const std::string& text) {
-  try {
-    ParseConfig(text);
-  } catch (const ConfigError& error) {
-    return error.what();
-  }
-  return "(accepted)";
-}
-
 ::testing::AssertionResult Mentions(const std::string& message, const std::string& words) {
   if (message.find(words) != std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << message << "\" does not mention " << words;
@@ -122,25 +113,26 @@ TEST(EmulatorConfig, ErrorsNameTheField) {
   };
   for (const auto& [config, field] : cases) {
     SCOPED_TRACE(config.dump());
-    EXPECT_TRUE(Mentions(ErrorOf(config.dump()), "'" + field + "'"));
+    EXPECT_TRUE(Mentions(ConfigErrorOf(config.dump()), "'" + field + "'"));
   }
-  EXPECT_TRUE(Mentions(ErrorOf("{\"ip\": "), "not JSON"));
-  EXPECT_TRUE(Mentions(ErrorOf("[]"), "JSON object"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf("{\"ip\": "), "not JSON"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf("[]"), "JSON object"));
 }
 
 // Values a config reader must refuse with its own message, not end the program with.
 TEST(EmulatorConfig, RefusesNumbersBeyondADoubleAndAddressesWithAZeroByte) {
-  EXPECT_TRUE(Mentions(ErrorOf("{\"ip\": 1e999}"), "not JSON"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf("{\"ip\": 1e999}"), "not JSON"));
   std::string big = kMinimal.dump();
   big.insert(1, "\"reply_delay_ms\": 1e400, ");
-  EXPECT_TRUE(Mentions(ErrorOf(big), "not JSON"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf(big), "not JSON"));
 
   const std::string cut = std::string("10.0.0.5\0junk", 13);
   for (const char* field : {"ip", "netmask", "gateway", "group"}) {
     SCOPED_TRACE(field);
-    EXPECT_TRUE(Mentions(ErrorOf(With(kMinimal, field, cut).dump()), std::string("'") + field));
+    EXPECT_TRUE(
+        Mentions(ConfigErrorOf(With(kMinimal, field, cut).dump()), std::string("'") + field));
   }
-  EXPECT_TRUE(Mentions(ErrorOf(With(kMinimal, "dhcp_pool", {cut}).dump()), "'dhcp_pool'"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf(With(kMinimal, "dhcp_pool", {cut}).dump()), "'dhcp_pool'"));
 }
 
 // A refused list entry is shown by a bounded excerpt: printing a deeply nested one whole
@@ -151,12 +143,12 @@ TEST(EmulatorConfig, ShowsABoundedExcerptOfARefusedEntry) {
     SCOPED_TRACE(field);
     std::string text = kMinimal.dump();
     text.insert(1, "\"" + std::string(field) + "\": [" + nested + "], ");
-    const std::string message = ErrorOf(text);
+    const std::string message = ConfigErrorOf(text);
     EXPECT_TRUE(Mentions(message, std::string("'") + field + "'"));
     EXPECT_LT(message.size(), 400u);
   }
   const std::string message =
-      ErrorOf(With(kMinimal, "dhcp_pool", {std::string(100000, 'x')}).dump());
+      ConfigErrorOf(With(kMinimal, "dhcp_pool", {std::string(100000, 'x')}).dump());
   EXPECT_TRUE(Mentions(message, "\"xxxxxxxxxx"));
   EXPECT_LT(message.size(), 200u);
 }
@@ -238,7 +230,7 @@ TEST(EmulatorConfig, ShareFoldersAreMadeInsideTheSharesFolder) {
 TEST(EmulatorConfig, NameHexTakesThePlaceOfTheName) {
   EXPECT_EQ(ParseConfig(With(Without(kMinimal, "name"), "name_hex", "41ff").dump()).name, "A\xff");
   EXPECT_EQ(ParseConfig(With(kMinimal, "name_hex", "42").dump()).name, "B");
-  EXPECT_TRUE(Mentions(ErrorOf(Without(kMinimal, "name").dump()), "name_hex"));
+  EXPECT_TRUE(Mentions(ConfigErrorOf(Without(kMinimal, "name").dump()), "name_hex"));
   for (const char* group : {"224.0.0.0", "239.255.255.255"})
     EXPECT_EQ(ParseConfig(With(kMinimal, "group", group).dump()).group, group);
 }

@@ -19,15 +19,6 @@ namespace {
 using namespace nasemu::testing;
 using namespace std::chrono_literals;
 
-std::string ErrorOf(const json& config) {
-  try {
-    ParseConfig(config.dump());
-  } catch (const ConfigError& error) {
-    return error.what();
-  }
-  return "(accepted)";
-}
-
 quenby::Datagram AsDatagram(const std::vector<std::uint8_t>& bytes) {
   quenby::Datagram datagram;
   std::copy(bytes.begin(), bytes.end(), datagram.bytes.begin());
@@ -64,9 +55,11 @@ TEST(HostileConfig, ReadsItsBlockAndRefusesWhatItCannotUse) {
       {{{"loud", true}}, "hostile.loud"},
   };
   for (const auto& [block, field] : refused)
-    EXPECT_NE(ErrorOf(With(kMinimal, "hostile", block)).find("'" + field + "'"), std::string::npos)
+    EXPECT_NE(ConfigErrorOf(With(kMinimal, "hostile", block).dump()).find("'" + field + "'"),
+              std::string::npos)
         << block.dump();
-  EXPECT_NE(ErrorOf(With(kMinimal, "name_hex", "1g")).find("name_hex"), std::string::npos);
+  EXPECT_NE(ConfigErrorOf(With(kMinimal, "name_hex", "1g").dump()).find("name_hex"),
+            std::string::npos);
 }
 
 TEST(HostileConfig, StreamDefaultsStayWithinTheirBounds) {
@@ -162,7 +155,8 @@ TEST(HostileCrowd, SkipsNetworkAndBroadcastAddressesAndRefusesWhatCannotBe) {
   // Past the last unicast address a crowd would wrap to 0.0.0.x.
   for (const json& config :
        {at("223.255.255.252", "255.255.255.254", 4), at("223.255.255.250", "255.255.255.0", 5)})
-    EXPECT_NE(ErrorOf(config).find("'hostile.crowd'"), std::string::npos) << config.dump();
+    EXPECT_NE(ConfigErrorOf(config.dump()).find("'hostile.crowd'"), std::string::npos)
+        << config.dump();
 }
 
 TEST(HostileStream, KeepsItsRateAndEndsByTimeOrCount) {

@@ -24,15 +24,6 @@ json Served(json smb = json::object(), std::string volumes = "HDD_1:HDD_2") {
   return config;
 }
 
-std::string ErrorOf(const json& config) {
-  try {
-    ParseConfig(config.dump());
-  } catch (const ConfigError& error) {
-    return error.what();
-  }
-  return "(accepted)";
-}
-
 // smb.conf of a config, made as nasemu makes it, for the account root.
 std::string ConfOf(const json& config) {
   const DeviceConfig device = ParseConfig(config.dump());
@@ -95,7 +86,7 @@ TEST(SmbConfig, RefusesValuesThatWouldReachSmbConfUnchecked) {
       {Served(json::object(), std::string(81, 'V')), "'volumes'"},
   };
   for (const auto& [config, field] : cases) {
-    const std::string error = ErrorOf(config);
+    const std::string error = ConfigErrorOf(config.dump());
     EXPECT_NE(error.find("config field " + field), std::string::npos)
         << config.dump() << " gave: " << error;
   }
