@@ -1,21 +1,9 @@
 #include "cli/language_choice.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "install/payload_catalogue.h"
+#include "protocol/ascii_case.h"
 
 namespace quenby {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 std::string LanguageChoices() {
   std::string out;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "protocol/ascii_case.h"
+
 namespace nasemu {
 namespace {
 
@@ -37,10 +39,7 @@ const ProtocolNames& NamesOf(SmbProtocol protocol) {
 }  // namespace
 
 bool SameShareName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
+  return quenby::SameIgnoringCase(a, b);
 }
 
 std::vector<std::string> SmbFolders(const std::string& folder) {

@@ -1,18 +1,9 @@
 #include "host/drive_table.h"
 
+#include "protocol/ascii_case.h"
+
 namespace quenby {
 namespace {
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
 
 bool IsLocalDriveType(unsigned type) {
   return type == kDriveRemovable || type == kDriveFixed || type == kDriveCdRom ||
@@ -62,7 +53,7 @@ std::string VolumeLocation(const DriveTable& table, std::string_view device_name
                            std::string_view device_ip, std::string_view volume,
                            HostMatch host_match) {
   const auto same = [host_match](std::string_view a, std::string_view b) {
-    return host_match == HostMatch::kExact ? a == b : EqualIgnoringCase(a, b);
+    return host_match == HostMatch::kExact ? a == b : SameIgnoringCase(a, b);
   };
   std::string location;
   // Z to A, the last match kept: the lowest of several letters wins.
@@ -71,7 +62,7 @@ std::string VolumeLocation(const DriveTable& table, std::string_view device_name
     // A letter with no connection is no location, even for a device with an empty name.
     if (!record.connected()) continue;
     const bool same_host = same(record.host, device_name) || same(record.host, device_ip);
-    if (same_host && EqualIgnoringCase(record.share, volume))
+    if (same_host && SameIgnoringCase(record.share, volume))
       location = DriveTable::DriveNameAt(index);
   }
   return location;

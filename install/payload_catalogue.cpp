@@ -1,7 +1,8 @@
 #include "install/payload_catalogue.h"
 
 #include <array>
-#include <cctype>
+
+#include "protocol/ascii_case.h"
 
 namespace quenby {
 namespace {
@@ -64,16 +65,6 @@ constexpr BitTorrentFile kBitTorrentFiles[] = {
     {215, "C:\\bt\\bt", "bt"},
     {220, "C:\\bt\\revivd", "revivd"},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 
