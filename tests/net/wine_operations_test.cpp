@@ -34,8 +34,9 @@ TEST(WineOperations, EveryKindOfOperationWorksAndDiscoveryConfirmsTheMove) {
   EXPECT_EQ(octal.exit_code, 2);
   EXPECT_NE(octal.err.find("--ip '10.77.1.050': not four decimal"), std::string::npos) << octal.err;
   const auto refused = ctl({"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50"}, "wrong");
-  EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.err.find("refused the administrator password"), std::string::npos);
+  EXPECT_EQ(refused.exit_code, 1) << refused.err;
+  EXPECT_NE(refused.err.find("refused the administrator password"), std::string::npos)
+      << "standard error: " << refused.err << "\nstandard output: " << refused.out;
   EXPECT_EQ(bed.DeviceSets(0).size(), 1u);
 
   const auto moved = ctl(
