@@ -39,11 +39,6 @@ lanbed::CommandResult Ctl(const lanbed::LanBed& bed, const std::vector<std::stri
   return bed.RunInPc(argv);
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Joined(const std::vector<std::string>& parts) {
   std::string path;
   for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
@@ -63,7 +58,7 @@ void ExpectFilesOnShare(const lanbed::LanBed& bed, std::size_t device, AddOn add
     EXPECT_EQ(reported[i]["path"], Joined(files[i].parts));
     EXPECT_EQ(reported[i]["bytes"], payload->size());
     const std::vector<std::uint8_t> expected(payload->begin(), payload->end());
-    EXPECT_EQ(Bytes(bed.DeviceShares(device) + "/" + Joined(files[i].parts)), expected)
+    EXPECT_EQ(FileBytes(bed.DeviceShares(device) + "/" + Joined(files[i].parts)), expected)
         << files[i].name;
   }
 }

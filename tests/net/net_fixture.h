@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -68,6 +72,12 @@ inline std::map<std::string, std::string> InterfacesByName(const json& devices) 
   std::map<std::string, std::string> out;
   for (const json& device : devices) out[device["name"]] = device["local_ip"];
   return out;
+}
+
+// A file's bytes as they are on the disk (none for a file that cannot be read).
+inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline double SecondsOf(const std::function<void()>& run) {

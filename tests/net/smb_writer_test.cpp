@@ -40,11 +40,6 @@ std::vector<Written> Probe(const lanbed::LanBed& bed, int host, std::vector<std:
   return out;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Guests on HDD_1 beside a read-only RO; one user and no guests; SMB1 only; no SMB at all.
 class SmbWriter : public ::testing::Test {
  protected:
@@ -83,7 +78,7 @@ TEST_F(SmbWriter, WritesEachFileByteForByteAndNamesWhatItCannotWrite) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(outcomes[i].written) << outcomes[i].reason;
     EXPECT_EQ(outcomes[i].bytes, StandInSize(written[i].first));
-    EXPECT_EQ(Bytes(share + written[i].second), StandInBytes(written[i].first)) << i;
+    EXPECT_EQ(FileBytes(share + written[i].second), StandInBytes(written[i].first)) << i;
   }
   const std::string reasons[] = {"the folder HDD_1/Nas_Prog does not exist",
                                  "the folder HDD_1/.systemfile/none does not exist",
@@ -110,7 +105,7 @@ TEST_F(SmbWriter, LogsInAsTheUserNamedAndSaysWhenALoginIsRefused) {
   auto outcomes = Probe(*bed_, 11, {"--user", "quenby", "2:HDD_1/u"}, "pw-7");
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_TRUE(outcomes[0].written) << outcomes[0].reason;
-  EXPECT_EQ(Bytes(Share(1, "HDD_1") + "/u"), StandInBytes(2));
+  EXPECT_EQ(FileBytes(Share(1, "HDD_1") + "/u"), StandInBytes(2));
 
   outcomes = Probe(*bed_, 11, {"--user", "quenby", "1:HDD_1/v"}, "wrong");
   ASSERT_EQ(outcomes.size(), 1u);
@@ -126,7 +121,7 @@ TEST_F(SmbWriter, WritesToADeviceThatSpeaksOnlySmb1) {
   const auto outcomes = Probe(*bed_, 12, {"3:HDD_1/big", "1:HDD_1/none/x"});
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_TRUE(outcomes[0].written) << outcomes[0].reason;
-  EXPECT_EQ(Bytes(Share(2, "HDD_1") + "/big"), StandInBytes(3));
+  EXPECT_EQ(FileBytes(Share(2, "HDD_1") + "/big"), StandInBytes(3));
   EXPECT_EQ(outcomes[1].reason, "the folder HDD_1/none does not exist");
 }
 

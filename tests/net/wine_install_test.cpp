@@ -17,11 +17,6 @@ std::filesystem::path NetPrefix() {
   return std::filesystem::path(lanbed::ProgramFolder()) / "../wine/prefix";
 }
 
-std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
   lanbed::LanBed bed(Bed("ca-wineinst", 1, {PcInterface(0)},
                          {Device(0, 10, "NAS-A",
@@ -50,7 +45,8 @@ TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
       for (const std::string& part : file.parts) path /= part;
       const auto payload = CarriedPayload(file.payload_type, file.id);
       ASSERT_TRUE(payload.has_value());
-      EXPECT_EQ(Bytes(path), std::vector<std::uint8_t>(payload->begin(), payload->end())) << path;
+      EXPECT_EQ(FileBytes(path), std::vector<std::uint8_t>(payload->begin(), payload->end()))
+          << path;
     }
   const json sets = bed.DeviceSets(0);
   ASSERT_EQ(sets.size(), 4u);
