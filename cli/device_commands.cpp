@@ -6,6 +6,7 @@
 
 #include "cli/address_options.h"
 #include "cli/administrator_login.h"
+#include "cli/device_name.h"
 #include "cli/device_output.h"
 #include "cli/device_search.h"
 #include "cli/move_confirmation.h"
@@ -225,6 +226,8 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
   for (const Command& command : kCommands) {
     CLI::App* sub = app.add_subcommand(command.name, command.help);
     AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
+    sub->get_option("--device")
+        ->description("the device's address (a.b.c.d), or the name discover lists");
     sub->add_option("--tries", options_.tries,
                     "send each request at most N times within its wait (default: again after "
                     "each 100 ms without an answer, but control and notify-addon once)")
@@ -278,7 +281,8 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
   std::string device;
   try {
-    device = Address(CheckDeviceOption(options_.device));
+    // A name is looked up once the network runs; an address-shaped text stays an address.
+    if (LooksLikeAddress(options_.device)) device = Address(CheckDeviceOption(options_.device));
     Prepare(*command, options_, netmask_->count() > 0, gateway_->count() > 0, state.context);
   } catch (const UsageError& error) {
     return Fail(2, error.message, json, options_.device);
@@ -289,6 +293,12 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   NetworkStop stop{state.session};
   if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
     std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
+  if (device.empty() && state.session.choice_error.empty()) {
+    const NamedDevice named = FindNamedDevice(state.session, state.devices, options_.type_filter,
+                                              options_.subtype_filter, options_.device);
+    if (named.status != 0) return Fail(named.status, named.error, json, options_.device);
+    device = named.ip;
+  }
   const bool check_new_ip = command->kind == C::StaticAddress && !options_.force;
   const DeviceChoice choice =
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device,
@@ -336,7 +346,11 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
     // The device may have moved and its answer been lost: it counts as moved only when seen.
     const auto seen = DiscoverDeviceById(state.session, state.devices, options_.type_filter,
                                          options_.subtype_filter, key.device_id);
-    if (!seen || !ShowsMove(*seen, command->kind == C::StaticAddress ? context.ip.view() : ""))
+    const AskedMove asked =
+        command->kind == C::StaticAddress
+            ? AskedMove{context.ip.view(), context.netmask.view(), context.gateway.view()}
+            : AskedMove{};
+    if (!seen || !ShowsMove(*seen, asked))
       return Fail(1, "the device did not answer; it may have moved: run discover", json, device);
     context.selected_ip.Set(seen->ip);
     result = 1;

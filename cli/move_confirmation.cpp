@@ -1,7 +1,5 @@
 #include "cli/move_confirmation.h"
 
-#include <algorithm>
-
 #include "protocol/discovery.h"
 
 namespace quenby {
@@ -9,19 +7,19 @@ namespace quenby {
 std::optional<DeviceRecord> DiscoverDeviceById(NetSession& session, DeviceTable& devices,
                                                int type_filter, int subtype_filter,
                                                const std::array<std::uint8_t, 6>& device_id) {
-  for (int discovery = 0; discovery < kConfirmationDiscoveries; ++discovery) {
-    DiscoverDevicesAtOnce(session, devices, type_filter, subtype_filter);
-    const auto& records = devices.records();
-    const auto found =
-        std::find_if(records.begin(), records.end(),
-                     [&](const DeviceRecord& record) { return record.key.device_id == device_id; });
-    if (found != records.end()) return *found;
+  const WantedDevice wanted{.ip = {}, .device_id = device_id, .also_ip = {}};
+  for (int search = 0; search < kConfirmationSearches; ++search) {
+    const DeviceSearch heard =
+        DiscoverDevice(session, devices, type_filter, subtype_filter, wanted);
+    // One id, so the answers are the one device's, on each interface that heard it.
+    if (const DeviceRecord* found = OneDevice(heard.wanted)) return *found;
   }
   return std::nullopt;
 }
 
-bool ShowsMove(const DeviceRecord& seen, std::string_view new_ip) {
-  return new_ip.empty() ? seen.dhcp == "1" : seen.ip == new_ip;
+bool ShowsMove(const DeviceRecord& seen, const AskedMove& asked) {
+  if (asked.ip.empty()) return seen.dhcp == "1";
+  return seen.ip == asked.ip && seen.netmask == asked.netmask && seen.gateway == asked.gateway;
 }
 
 }  // namespace quenby

@@ -12,19 +12,28 @@
 
 namespace quenby {
 
-// A discovery that misses the device is tried again, this many discoveries in all: on a lossy
-// LAN one may lose every request or answer, and a move must not be reported lost for that.
-inline constexpr int kConfirmationDiscoveries = 3;
+// A search that misses the device is tried again, this many searches in all: on a lossy LAN one
+// may lose every request or answer, and a move must not be reported lost for that.
+inline constexpr int kConfirmationSearches = 3;
 
-// Discovers the devices on every interface at once, as `discover --fast` does, until the device
-// with that id has answered, at most kConfirmationDiscoveries times; returns its first record,
-// none when it did not answer. `devices` holds every device the last discovery found.
+// Searches every interface at once for the device with that id, each search ending as soon as
+// it answered, at most kConfirmationSearches times; returns its record at its lowest interface,
+// none when it did not answer. `devices` holds what the last search heard.
 std::optional<DeviceRecord> DiscoverDeviceById(NetSession& session, DeviceTable& devices,
                                                int type_filter, int subtype_filter,
                                                const std::array<std::uint8_t, 6>& device_id);
 
-// True when the device, as discovery saw it, shows the change asked for: at `new_ip` for a
-// static address, its DHCP client on for DHCP (`new_ip` empty).
-bool ShowsMove(const DeviceRecord& seen, std::string_view new_ip);
+// The change asked for: a static address with its netmask and gateway (the gateway empty for
+// none), or DHCP (`ip` empty).
+struct AskedMove {
+  std::string_view ip;
+  std::string_view netmask;
+  std::string_view gateway;
+};
+
+// True when the device, as discovery saw it, shows the change asked for: at its new address,
+// netmask and gateway, all three, for a static address (a lost request to change only the
+// netmask leaves the address as asked); its DHCP client on for DHCP.
+bool ShowsMove(const DeviceRecord& seen, const AskedMove& asked);
 
 }  // namespace quenby

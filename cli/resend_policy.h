@@ -1,10 +1,9 @@
 // Which of quenbyctl's requests are sent again within their operation's wait, and how often.
 // The window sends every request once; the command line re-sends, as UDP tools do, so that one
 // lost datagram costs a re-send rather than the command. A re-sent request may draw more than
-// one answer, and the late ones come after the operation has ended: a run follows its login
-// only with a Set, whose wait passes over answers of the login's kind, so none is taken for
-// another operation's (the drain before a query would not be enough: the code page's drains
-// the send socket, and an answer may come after any drain).
+// one answer, and the late ones come after the operation has ended: the run's SurplusAnswers
+// (in its ProtocolState) passes them over, so that none is taken for a later operation's.
+// quenbyctl's sockets are made for its run, so its drains read only what is queued.
 #pragma once
 
 #include <chrono>
@@ -29,7 +28,7 @@ bool MayResend(Operation operation);
 
 // How `operation` is sent in a quenbyctl run: `tries` sends at most when the user asked for a
 // number (--tries), otherwise as often as the wait allows when it may be sent again, once when
-// it may not.
+// it may not; its drains read only what is queued.
 Resend ResendFor(Operation operation, std::optional<int> tries);
 
 }  // namespace quenby

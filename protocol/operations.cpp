@@ -14,7 +14,7 @@ std::optional<Datagram> Transact(ProtocolState& state, Operation operation,
   const RequestContext& context = state.context;
   return RunTransaction(state.session, state.devices, ProfileOf(operation),
                         {context.selected_ip.view(), context.ip.view()}, build,
-                        state.resend ? state.resend(operation) : Resend{});
+                        state.resend ? state.resend(operation) : Resend{}, &state.surplus);
 }
 
 std::optional<Datagram> TransactQuery(ProtocolState& state, Operation operation, SubCode subcode) {

@@ -26,6 +26,9 @@ struct ProtocolState {
   // How often each operation's request may be sent within its wait; empty, as in the window:
   // once.
   std::function<Resend(Operation)> resend;
+  // The copies still to come of answers to requests that went out more than once, so that no
+  // operation takes one for its own answer. The window sends once and expects none.
+  SurplusAnswers surplus;
 };
 
 // The device's result byte, sign-extended: non-zero means the user and password were

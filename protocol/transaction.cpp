@@ -46,6 +46,19 @@ SocketHandle SocketOf(const NetSession& session, int iface, SocketRole role) {
   return role == Send ? session.send_socket[iface] : session.recv_socket[iface];
 }
 
+// Reads what `socket` holds until a read without waiting finds nothing, handing each datagram to
+// `read`. Bounded, so that a host streaming datagrams faster than they are read cannot hold it.
+template <typename Read>
+void DrainUntilEmpty(SocketLayer& sockets, SocketHandle socket, const Read& read) {
+  constexpr int kMostReads = 1024;
+  Datagram datagram;
+  for (int i = 0; i < kMostReads; ++i) {
+    const PollResult polled = sockets.Poll(socket, datagram, std::chrono::milliseconds{0});
+    if (polled == PollResult::Nothing) return;
+    if (polled == PollResult::Received) read(socket, datagram);
+  }
+}
+
 bool HeldByAnother(const DeviceTable& devices, const DeviceRecord& device, std::string_view ip) {
   return std::any_of(
       devices.records().begin(), devices.records().end(),
@@ -76,7 +89,8 @@ const TransactionProfile& ProfileOf(Operation operation) {
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
                                        const TransactionProfile& profile,
                                        const TransactionTargets& targets,
-                                       const RequestBuilder& build, const Resend& resend) {
+                                       const RequestBuilder& build, const Resend& resend,
+                                       SurplusAnswers* surplus) {
   if (session.state != NetSession::State::Running) return std::nullopt;
   const DeviceRecord* device = devices.FindByIp(targets.selected_ip);
   if (device == nullptr) return std::nullopt;
@@ -84,10 +98,23 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   SocketLayer& sockets = *session.sockets;
   Clock& clock = *session.clock;
   const std::chrono::milliseconds started = clock.Now();
+  const SocketHandle wait_socket = SocketOf(session, iface, profile.wait_socket);
+  // Whether a datagram read on `socket` is a copy of an earlier answer, now accounted for.
+  const auto is_surplus = [&](SocketHandle socket, const Datagram& datagram) {
+    return surplus != nullptr && surplus->Take(socket, datagram, clock.Now());
+  };
 
   Datagram datagram;
-  for (int i = 0; i < profile.drain_polls; ++i)
-    sockets.Poll(SocketOf(session, iface, profile.drain_socket), datagram, kPollWait);
+  if (resend.drain_until_empty) {
+    if (profile.drain_polls > 0)
+      DrainUntilEmpty(sockets, SocketOf(session, iface, profile.drain_socket), is_surplus);
+    DrainUntilEmpty(sockets, wait_socket, is_surplus);
+  } else {
+    const SocketHandle drain_socket = SocketOf(session, iface, profile.drain_socket);
+    for (int i = 0; i < profile.drain_polls; ++i)
+      if (sockets.Poll(drain_socket, datagram, kPollWait) == PollResult::Received)
+        is_surplus(drain_socket, datagram);
+  }
 
   RequestBuffer request{};
   const std::size_t length = build(device->key, request);
@@ -103,25 +130,34 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
 
   const std::string_view target =
       profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;
-  const SocketHandle wait_socket = SocketOf(session, iface, profile.wait_socket);
   const std::chrono::milliseconds ceiling = started + TransactionCeiling(profile);
   int attempts = 0;
+  // A re-send that is due waits until what is already queued has been read: it may be the
+  // answer, and a request answered needs no second send.
+  bool send_due = false;
   for (;;) {
     if (clock.Now() >= ceiling) return std::nullopt;
-    const PollResult polled = sockets.Poll(wait_socket, datagram, kPollWait);
+    const PollResult polled =
+        sockets.Poll(wait_socket, datagram, send_due ? std::chrono::milliseconds{0} : kPollWait);
     if (polled == PollResult::ReceiveError) continue;
     if (polled == PollResult::Received) {
       if (KindOf(datagram) != profile.reply_kind) continue;
+      if (is_surplus(wait_socket, datagram)) continue;
       if (CheckEcho(datagram, session.client_id) &&
-          PassesAddressTest(datagram, profile, devices, *device, target))
+          PassesAddressTest(datagram, profile, devices, *device, target)) {
+        if (surplus != nullptr)
+          surplus->Expect(wait_socket, datagram, sends, last_sent + UnansweredWorstCase(profile));
         return datagram;
+      }
+    } else if (send_due) {
+      last_sent = send();
+      ++sends;
+      send_due = false;
+      continue;
     }
     if (++attempts > profile.attempt_limit) return std::nullopt;
     clock.Pause(kAttemptPause);
-    if (sends < resend.max_sends && clock.Now() - last_sent >= resend.try_interval) {
-      last_sent = send();
-      ++sends;
-    }
+    send_due = sends < resend.max_sends && clock.Now() - last_sent >= resend.try_interval;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "protocol/device_table.h"
 #include "protocol/message.h"
 #include "protocol/net_session.h"
+#include "protocol/surplus_answers.h"
 
 namespace quenby {
 
@@ -77,22 +78,34 @@ constexpr std::chrono::milliseconds TransactionCeiling(const TransactionProfile&
 // Builds the request for the device's key; returns its length (0: nothing to send).
 using RequestBuilder = std::function<std::size_t(const DeviceKey&, RequestBuffer&)>;
 
-// How often a request is sent within the profile's wait: again after each `try_interval`
-// without an accepted answer, `max_sends` times at most. The attempts and the ceiling stay the
-// profile's, so an unanswered transaction ends when it would have ended sending once. The
-// default, one send, is the window's.
+// How a request is sent and its wait prepared. The default is the window's: one send, and the
+// profile's drain of 10 ms polls.
+//
+// Otherwise the request is sent again after each `try_interval` without an accepted answer,
+// `max_sends` times at most, but never while an answer is already queued: that is read first.
+// The attempts and the ceiling stay the profile's, so an unanswered transaction ends when it
+// would have ended sending once.
+//
+// With `drain_until_empty` (sockets made for this run, so that nothing in them predates it), the
+// drain before the first send reads what is queued, without waiting, until none is left: on the
+// profile's drain socket and on the wait socket, where nothing queued before the request went
+// out can be its answer.
 struct Resend {
   std::chrono::milliseconds try_interval{0};
   int max_sends = 1;
+  bool drain_until_empty = false;
 };
 
 // Finds the selected device, drains stale datagrams, sends the request through the device's
 // interface (once, unless `resend` says more) and waits for the profile's answer, from any of
 // the sends. Nothing when no device has the selected address or no answer came within the
-// attempt limit or the ceiling.
+// attempt limit or the ceiling. With `surplus`, the copies it expects of earlier transactions'
+// answers are passed over wherever they are read, and those that this one's sends may still
+// draw are added to it.
 std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& devices,
                                        const TransactionProfile& profile,
                                        const TransactionTargets& targets,
-                                       const RequestBuilder& build, const Resend& resend = {});
+                                       const RequestBuilder& build, const Resend& resend = {},
+                                       SurplusAnswers* surplus = nullptr);
 
 }  // namespace quenby

@@ -603,5 +603,45 @@ TEST(Operations, TimeoutBoundsEveryWait) {
   EXPECT_LT(seconds, 3.5);
 }
 
+TEST(Operations, ALateDeviceIsAskedOnceAndEachAnswerIsItsRequests) {
+  // NAS-A answers 40 ms late, inside the first attempt's 110 ms; NAS-B 150 ms late, so its
+  // requests go out again before they are answered, and their second answers come late.
+  auto bed = OneLan("late", {{"reply_delay_ms", 40}}, {{"reply_delay_ms", 150}});
+  const auto codepage = Ctl(bed, On({"codepage"}));
+  EXPECT_EQ(codepage.exit_code, 0) << codepage.err;
+  EXPECT_EQ(codepage.out, "codepage=437\n");
+  EXPECT_EQ(LinesOfKind(bed.DeviceLog(0), "03").size(), 1u);
+
+  // NAS-B's requests go out twice or more, and each run takes its own answer.
+  const std::vector<std::string> late{"--device", "10.77.1.11"};
+  const auto late_codepage = Ctl(bed, On({"codepage"}, late));
+  EXPECT_EQ(late_codepage.exit_code, 0) << late_codepage.err;
+  EXPECT_EQ(late_codepage.out, "codepage=437\n");
+  const auto moved = Ctl(bed, On({"set-static", "--ip", "10.77.1.51"}, late));
+  EXPECT_EQ(moved.exit_code, 0) << moved.err;
+  EXPECT_EQ(moved.out, "10.77.1.11 now at 10.77.1.51\n");
+}
+
+TEST(Operations, DeviceByTheNameDiscoverLists) {
+  auto bed = lanbed::LanBed(Bed(
+      "byname", 1, {PcInterface(0)},
+      {Device(0, 10, "NAS-A", Answering()), Device(0, 11, "TWIN", Answering({{"codepage", "850"}})),
+       Device(0, 12, "TWIN", Answering())}));
+  const auto named = Ctl(bed, {"codepage", "--device", "NAS-A"});
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(named.out, "codepage=437\n");
+
+  const auto twins = Ctl(bed, {"codepage", "--device", "TWIN"});
+  EXPECT_EQ(twins.exit_code, 2);
+  EXPECT_TRUE(SaysOneLine(twins, "named TWIN: 10.77.1.11, 10.77.1.12"));
+  const auto unknown = Ctl(bed, {"codepage", "--device", "nas-a"});  // the exact name only
+  EXPECT_EQ(unknown.exit_code, 3);
+  EXPECT_TRUE(SaysOneLine(unknown, "no device named nas-a answered discovery"));
+  // Mistyped addresses stay addresses: refused before anything is sent.
+  const auto mistyped = Ctl(bed, {"codepage", "--device", "10.77.1.010"});
+  EXPECT_EQ(mistyped.exit_code, 2);
+  EXPECT_TRUE(SaysOneLine(mistyped, "--device '10.77.1.010'"));
+}
+
 }  // namespace
 }  // namespace quenby::test

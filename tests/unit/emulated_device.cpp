@@ -46,9 +46,12 @@ void EmulatedDevice::SendTo(SocketHandle socket, std::span<const std::uint8_t> b
     sets.push_back(std::string(nasemu::SetName(response.set->subcode)) + "=" +
                    value.substr(0, value.find('\0')));
   }
-  for (const nasemu::Outgoing& reply : response.datagrams)
-    lan_.Deliver(state.session.recv_socket[0], reply.bytes,
-                 clock.now + std::chrono::milliseconds(reply.delay_ms));
+  for (const nasemu::Outgoing& reply : response.datagrams) {
+    const auto delay = reply_delays.empty() ? std::chrono::milliseconds(reply.delay_ms)
+                                            : reply_delays[replies_sent_ % reply_delays.size()];
+    ++replies_sent_;
+    lan_.Deliver(state.session.recv_socket[0], reply.bytes, clock.now + delay);
+  }
 }
 
 }  // namespace quenby::testing

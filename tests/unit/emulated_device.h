@@ -24,6 +24,9 @@ class EmulatedDevice final : public SocketLayer {
   std::vector<std::string> sets;
   // The queries (logins among them) in the order they were sent.
   std::vector<SubCode> queries;
+  // When not empty, the device's replies come this late in turn, from the first again after
+  // the last, instead of its config's delay: a device whose answers take different times.
+  std::vector<std::chrono::milliseconds> reply_delays;
 
   FakeClock clock;
   ProtocolState state;
@@ -51,6 +54,7 @@ class EmulatedDevice final : public SocketLayer {
  private:
   FakeSockets lan_{clock};
   nasemu::Responder device_;
+  std::size_t replies_sent_ = 0;
 };
 
 }  // namespace quenby::testing

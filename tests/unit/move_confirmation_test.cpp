@@ -35,45 +35,80 @@ struct OneInterfaceLan {
   }
 };
 
-// How long one discovery lasts in which nobody answers.
-std::chrono::milliseconds SilentDiscovery() {
-  OneInterfaceLan lan;
-  EXPECT_TRUE(lan.started);
-  DiscoverDevicesAtOnce(lan.session, lan.devices, 3, 3);
-  return lan.clock.now;
+DeviceFacts With(DeviceFacts facts, std::string netmask, std::string gateway) {
+  facts.netmask = std::move(netmask);
+  facts.gateway = std::move(gateway);
+  return facts;
 }
 
-TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
+constexpr AskedMove kToFifty{"10.0.0.50", "255.255.255.0", "10.0.0.1"};
+
+// How long one search lasts in which nobody answers.
+std::chrono::milliseconds SilentSearch() {
+  OneInterfaceLan lan;
+  EXPECT_TRUE(lan.started);
+  DiscoverDeviceById(lan.session, lan.devices, 3, 3, kMoved);
+  return lan.clock.now / kConfirmationSearches;
+}
+
+TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenAsItWasAsked) {
   struct Case {
     std::string name;
     std::vector<DeviceFacts> answering;
-    std::string new_ip;  // empty: a switch to DHCP
+    AskedMove asked;
     bool found;
     bool moved;
     std::chrono::milliseconds answers_at{0};
   };
+  const DeviceFacts at_fifty = With(At(kMoved, {10, 0, 0, 50}), "255.255.255.0", "10.0.0.1");
   const std::vector<Case> cases = {
-      {"at the new address", {At(kMoved, {10, 0, 0, 50})}, "10.0.0.50", true, true},
-      {"still at the old one", {At(kMoved, {10, 0, 0, 20})}, "10.0.0.50", true, false},
+      {"at the new address", {at_fifty}, kToFifty, true, true},
+      {"still at the old one",
+       {With(At(kMoved, {10, 0, 0, 20}), "255.255.255.0", "10.0.0.1")},
+       kToFifty,
+       true,
+       false},
+      // A request to keep the address and change the rest, lost: the address alone proves
+      // nothing.
+      {"at the address asked, its netmask not",
+       {With(At(kMoved, {10, 0, 0, 50}), "255.255.0.0", "10.0.0.1")},
+       kToFifty,
+       true,
+       false},
+      {"at the address asked, its gateway not",
+       {With(At(kMoved, {10, 0, 0, 50}), "255.255.255.0", "10.0.0.254")},
+       kToFifty,
+       true,
+       false},
+      {"a gateway where none was asked",
+       {at_fifty},
+       {"10.0.0.50", "255.255.255.0", ""},
+       true,
+       false},
+      {"no gateway, as asked",
+       {With(At(kMoved, {10, 0, 0, 50}), "255.255.255.0", "")},
+       {"10.0.0.50", "255.255.255.0", ""},
+       true,
+       true},
       {"silent, another device at the new address",
-       {At(kStranger, {10, 0, 0, 50})},
-       "10.0.0.50",
+       {With(At(kStranger, {10, 0, 0, 50}), "255.255.255.0", "10.0.0.1")},
+       kToFifty,
        false,
        false},
       {"heard behind another device",
-       {At(kStranger, {10, 0, 0, 21}), At(kMoved, {10, 0, 0, 50})},
-       "10.0.0.50",
+       {At(kStranger, {10, 0, 0, 21}), at_fifty},
+       kToFifty,
        true,
        true},
-      {"its DHCP client on", {At(kMoved, {10, 0, 0, 77}, '1')}, "", true, true},
-      {"its DHCP client still off", {At(kMoved, {10, 0, 0, 20}, '0')}, "", true, false},
-      {"nobody answers", {}, "10.0.0.50", false, false},
-      {"answering only the third discovery",
-       {At(kMoved, {10, 0, 0, 50})},
-       "10.0.0.50",
+      {"its DHCP client on", {At(kMoved, {10, 0, 0, 77}, '1')}, {}, true, true},
+      {"its DHCP client still off", {At(kMoved, {10, 0, 0, 20}, '0')}, {}, true, false},
+      {"nobody answers", {}, kToFifty, false, false},
+      {"answering only the third search",
+       {at_fifty},
+       kToFifty,
        true,
        true,
-       2 * SilentDiscovery() + std::chrono::milliseconds(1)},
+       2 * SilentSearch() + std::chrono::milliseconds(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,9 +122,29 @@ TEST(MoveConfirmation, TheDeviceCountsAsMovedOnlyWhenSeenWhereItWasSent) {
     ASSERT_EQ(seen.has_value(), c.found);
     if (seen) {
       EXPECT_EQ(seen->key.device_id, kMoved);
-      EXPECT_EQ(ShowsMove(*seen, c.new_ip), c.moved);
+      EXPECT_EQ(ShowsMove(*seen, c.asked), c.moved);
     }
   }
+}
+
+TEST(MoveConfirmation, TheSearchEndsOnceTheDeviceAnswered) {
+  // Answering at once, behind a crowd of 40 others: no listing of every device and no budget
+  // waited out, and the others' answers not what it looks for.
+  OneInterfaceLan lan;
+  ASSERT_TRUE(lan.started);
+  for (std::uint8_t i = 1; i <= 40; ++i) {
+    DeviceFacts other = At({0x00, 0x14, 0xfd, 0x99, 0x00, i}, {10, 0, 0, i});
+    lan.sockets.Deliver(lan.session.recv_socket[0],
+                        DiscoverReplyBytes(lan.session.client_id, other));
+  }
+  lan.sockets.Deliver(lan.session.recv_socket[0],
+                      DiscoverReplyBytes(lan.session.client_id, At(kMoved, {10, 0, 0, 50})),
+                      std::chrono::milliseconds(2));
+  const auto seen = DiscoverDeviceById(lan.session, lan.devices, 3, 3, kMoved);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->ip, "10.0.0.50");
+  EXPECT_LT(lan.clock.now, std::chrono::milliseconds(50));
+  EXPECT_EQ(lan.sockets.sent.size(), 1u);  // one Discover
 }
 
 }  // namespace

@@ -55,8 +55,10 @@ class Unanswered : public ::testing::Test {
     state.context.ip.Set("10.0.0.50");
     state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
     EXPECT_EQ(c.run(state), 0);
-    // However often it sent, it ended when sending once would have.
-    EXPECT_EQ(clock.now, UnansweredWorstCase(ProfileOf(c.operation)));
+    // However often it sent, it ended when sending once would have, less the drain's polls:
+    // its sockets made for the run, it reads what they hold without waiting.
+    const TransactionProfile& profile = ProfileOf(c.operation);
+    EXPECT_EQ(clock.now, UnansweredWorstCase(profile) - profile.drain_polls * kPollWait);
     return sockets.sent.size();
   }
 };

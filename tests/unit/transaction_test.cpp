@@ -161,8 +161,9 @@ TEST_P(ProfileTest, ReSendingKeepsTheWaitAndItsEnd) {
     EXPECT_EQ(sockets.sent[i].socket, Socket(Send));
     EXPECT_EQ(sockets.sent[i].multicast_interface, "10.0.0.9");
     EXPECT_EQ(sockets.sent[i].bytes, sockets.sent[0].bytes);
-    // Drained once, before the first send only.
-    EXPECT_EQ(sockets.sent[i].polls_before, static_cast<std::size_t>(c.drain_polls) + 2 * i);
+    // Drained once, before the first send only; each re-send after two attempts and a look,
+    // without waiting, for an answer already in.
+    EXPECT_EQ(sockets.sent[i].polls_before, static_cast<std::size_t>(c.drain_polls) + 3 * i);
   }
   EXPECT_EQ(clock.pauses, std::vector<std::chrono::milliseconds>(c.attempt_limit, 100ms));
   EXPECT_EQ(clock.now, UnansweredWorstCase(ProfileOf(c.operation)));
@@ -403,6 +404,52 @@ TEST_F(TransactionTest, StoppedSessionSendsNothing) {
   EXPECT_FALSE(Transact(Login));
   EXPECT_TRUE(sockets.sent.empty());
   EXPECT_TRUE(sockets.polls.empty());
+}
+
+}  // namespace
+}  // namespace quenby::testing
+
+namespace quenby::testing {
+namespace {
+
+TEST_F(TransactionTest, CommandLineDrainReadsWhatIsQueuedWithoutWaiting) {
+  // Stale answers wait on both sockets of the code page's profile (drained: the send socket;
+  // waited on: the receive socket); the device's own answer comes 5 ms after the send.
+  Script(Socket(Send), std::vector<Arrival>(20, Reply(kQ, kFar, "stale")));
+  Script(Socket(Receive), std::vector<Arrival>(30, Reply(kQ, kFar, "stale")));
+  Script(Socket(Receive), {ReceiveError{}});
+  sockets.Deliver(Socket(Receive), Reply(kQ, kFar, "850"), 5ms);
+
+  const auto answer = Transact(QueryCodepage, "10.0.0.20", {100ms, 11, true});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(ReplyValueText(*answer), "850");
+  ASSERT_EQ(sockets.sent.size(), 1u);
+  // Every stale one read, and one empty read on each socket: no time spent before the send.
+  EXPECT_EQ(sockets.sent[0].polls_before, 20u + 1 + 30 + 1 + 1);
+  EXPECT_EQ(clock.now, 5ms);
+}
+
+TEST(SurplusAnswers, CopiesArePassedOverOnTheirSocketUntilTheyAreDue) {
+  const Bench bench;
+  Datagram refused, accepted;
+  for (auto [datagram, value] : {std::pair{&refused, "\x00"}, std::pair{&accepted, "\x01"}}) {
+    const Bytes bytes = bench.Reply(kQ, kFar, std::string_view(value, 1));
+    std::copy(bytes.begin(), bytes.end(), datagram->bytes.begin());
+    datagram->length = bytes.size();
+  }
+  SurplusAnswers surplus;
+  surplus.Expect(7, refused, 1, 500ms);  // sent once: no copy to come
+  EXPECT_EQ(surplus.Expected(0ms), 0);
+  surplus.Expect(7, refused, 3, 500ms);
+  EXPECT_EQ(surplus.Expected(0ms), 2);
+  EXPECT_FALSE(surplus.Take(8, refused, 100ms));   // another socket
+  EXPECT_FALSE(surplus.Take(7, accepted, 100ms));  // another answer
+  EXPECT_TRUE(surplus.Take(7, refused, 100ms));
+  EXPECT_TRUE(surplus.Take(7, refused, 500ms));
+  EXPECT_FALSE(surplus.Take(7, refused, 500ms));  // both copies came
+  surplus.Expect(7, refused, 2, 500ms);
+  EXPECT_EQ(surplus.Expected(501ms), 0);
+  EXPECT_FALSE(surplus.Take(7, refused, 501ms));  // past its request's wait: an answer again
 }
 
 }  // namespace
