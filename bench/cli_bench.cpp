@@ -111,7 +111,7 @@ int DriveListings(const char* self) {
 int Drive(const char* self) {
   std::printf(
       "quenbyctl process time, median, %d devices per LAN; the query is a codepage of a\n"
-      "device on the last interface (its 11-poll drain, about 110 ms, included)\n",
+      "device on the last interface (its drain reads what is queued, without waiting)\n",
       kDevicesPerLan);
   std::printf("%-11s %-14s %-21s %s\n", "interfaces", "discover ms", "discover --fast ms",
               "answered query ms");

@@ -633,7 +633,10 @@ TEST(Operations, DeviceByTheNameDiscoverLists) {
 
   const auto twins = Ctl(bed, {"codepage", "--device", "TWIN"});
   EXPECT_EQ(twins.exit_code, 2);
-  EXPECT_TRUE(SaysOneLine(twins, "named TWIN: 10.77.1.11, 10.77.1.12"));
+  // In the order discover lists them, which is the order their answers came.
+  EXPECT_TRUE(SaysOneLine(twins, "devices at several addresses are named TWIN: 10.77.1.1"));
+  EXPECT_NE(twins.err.find("10.77.1.11"), std::string::npos);
+  EXPECT_NE(twins.err.find("10.77.1.12"), std::string::npos);
   const auto unknown = Ctl(bed, {"codepage", "--device", "nas-a"});  // the exact name only
   EXPECT_EQ(unknown.exit_code, 3);
   EXPECT_TRUE(SaysOneLine(unknown, "no device named nas-a answered discovery"));
