@@ -1,15 +1,19 @@
 // quenbyctl's process time on emulated LANs of 1, 2 and 8 interfaces with 3 devices on each:
 // `discover`, `discover --fast` and one answered query, start to exit; then `discover --fast`
-// on LANs that lose and delay answers, and `discover --all` on a crowd. Prints its figures;
+// on LANs that lose and delay answers, and `discover --all` on a crowd; and the listing, a query
+// and a login on a PC with one interface beside one with an idle second. Prints its figures;
 // asserts nothing.
 //
 //   cli_bench                  builds each LAN, measures inside its PC namespace, removes it
+//   cli_bench --idle-interface the same for the idle second interface's figures alone
 //   cli_bench --inside         (run by the above) times the runs on the network it finds itself in
 //   cli_bench --inside-listing (run by the above) times one listing and counts what it lists
+//   cli_bench --inside-idle IP (run by the above) times the commands with and without --iface
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -50,6 +54,58 @@ int MeasureInside(const std::string& device) {
   return 0;
 }
 
+// One LAN of devices, seen from a PC with only that interface or with an idle second one: the
+// listing, a query and a login, each also with --iface naming the device's interface.
+int MeasureIdleInside(const std::string& device) {
+  const std::string ctl = lanbed::ProgramFolder() + "/quenbyctl";
+  setenv("QUENBY_PASSWORD", "bench", 1);
+  constexpr int kRounds = 7;
+  const json figures = {
+      {"fast", MedianMilliseconds({ctl, "discover", "--fast"}, kRounds)},
+      {"fast_iface", MedianMilliseconds({ctl, "discover", "--fast", "--iface", "0"}, kRounds)},
+      {"query", MedianMilliseconds({ctl, "codepage", "--device", device}, kRounds)},
+      {"query_iface",
+       MedianMilliseconds({ctl, "codepage", "--device", device, "--iface", "0"}, kRounds)},
+      {"login", MedianMilliseconds({ctl, "login", "--device", device}, kRounds)},
+      {"login_iface",
+       MedianMilliseconds({ctl, "login", "--device", device, "--iface", "0"}, kRounds)}};
+  std::printf("%s\n", figures.dump().c_str());
+  return 0;
+}
+
+int DriveIdleInterface(const char* self) {
+  std::printf(
+      "\nthe PC with one LAN of %d devices, and with an idle second interface (a LAN of no\n"
+      "device): median ms of 7 runs, without and with --iface 0 (the device's interface)\n",
+      kDevicesPerLan);
+  std::printf("%-26s %-18s %-18s %s\n", "PC", "discover --fast", "codepage", "login");
+  const json devices =
+      lanbed::EqualLans("clibench", 1, kDevicesPerLan,
+                        {{"codepage", "437"}, {"login", {{"password", "bench"}}}})["devices"];
+  for (const int interfaces : {1, 2}) {
+    json pc = json::array();
+    for (int lan = 0; lan < interfaces; ++lan) pc.push_back(lanbed::PcInterface(lan));
+    lanbed::LanBed bed(lanbed::Bed("clibench", 2, pc, devices));
+    const auto run = bed.RunInPc({self, "--inside-idle", "10.77.1.10"}, std::chrono::seconds(180));
+    const json figures = json::parse(run.out, nullptr, false);
+    if (run.exit_code != 0 || figures.is_discarded()) {
+      std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
+      return 1;
+    }
+    const auto pair = [&](const char* plain, const char* with_iface) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.0f / %.0f", figures[plain].get<double>(),
+                    figures[with_iface].get<double>());
+      return std::string(text);
+    };
+    std::printf("%-26s %-18s %-18s %s\n",
+                interfaces == 1 ? "one interface" : "an idle second interface",
+                pair("fast", "fast_iface").c_str(), pair("query", "query_iface").c_str(),
+                pair("login", "login_iface").c_str());
+  }
+  return 0;
+}
+
 // The median time of `rounds` runs of a listing, and the fewest devices one of them listed.
 int MeasureListingInside(const std::vector<std::string>& options) {
   std::vector<std::string> argv{lanbed::ProgramFolder() + "/quenbyctl", "discover", "--json"};
@@ -75,6 +131,7 @@ int DriveListings(const char* self) {
     const char* name;
     json devices;
     const char* option;
+    bool wireless = false;  // the PC's card is a Wi-Fi one
   };
   const json lossy = {{"drop_replies", 3}};
   const Row rows[] = {
@@ -84,14 +141,17 @@ int DriveListings(const char* self) {
        {lanbed::Device(0, 10, "w1", {{"reply_delay_ms", 50}, {"drop_replies", 1}}),
         lanbed::Device(0, 11, "w2", {{"reply_delay_ms", 175}, {"drop_replies", 1}}),
         lanbed::Device(0, 12, "w3", {{"reply_delay_ms", 300}, {"drop_replies", 1}})},
-       "--fast"},
+       "--fast",
+       true},
       {"a crowd of 301 devices in one process",
        {lanbed::Device(0, 10, "Crowd", {{"hostile", {{"crowd", 300}}}})},
        "--all"},
   };
   std::printf("\n%-56s %-8s %-14s %s\n", "one LAN", "option", "listed (of)", "median ms");
   for (const Row& row : rows) {
-    lanbed::LanBed bed(lanbed::Bed("clibench", 1, {lanbed::PcInterface(0)}, row.devices));
+    json card = lanbed::PcInterface(0);
+    if (row.wireless) card["wireless"] = true;
+    lanbed::LanBed bed(lanbed::Bed("clibench", 1, {card}, row.devices));
     const auto run = bed.RunInPc({self, "--inside-listing", row.option}, std::chrono::seconds(120));
     const json figures = json::parse(run.out, nullptr, false);
     if (run.exit_code != 0 || figures.is_discarded()) {
@@ -128,6 +188,7 @@ int Drive(const char* self) {
     std::printf("%-11d %-14.0f %-21.0f %.0f\n", interfaces, figures["discover"].get<double>(),
                 figures["fast"].get<double>(), figures["query"].get<double>());
   }
+  if (const int failed = DriveIdleInterface(self); failed != 0) return failed;
   return DriveListings(self);
 }
 
@@ -135,6 +196,8 @@ int Drive(const char* self) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--inside") == 0) return MeasureInside(argv[2]);
+  if (argc > 2 && std::strcmp(argv[1], "--inside-idle") == 0) return MeasureIdleInside(argv[2]);
+  if (argc > 1 && std::strcmp(argv[1], "--idle-interface") == 0) return DriveIdleInterface(argv[0]);
   if (argc > 1 && std::strcmp(argv[1], "--inside-listing") == 0)
     return MeasureListingInside({argv + 2, argv + argc});
   return Drive(argv[0]);

@@ -212,6 +212,8 @@ int Drive(const char* self, int runs) {
   for (const NetworkProfile& profile : kProfiles) {
     json bed = lanbed::EqualLans("lossbench", 1, kDevices,
                                  {{"codepage", "437"}, {"login", {{"password", kPassword}}}});
+    // The Wi-Fi network's PC has a Wi-Fi card, as the system says it.
+    if (profile.late) bed["pc"]["interfaces"][0]["wireless"] = true;
     std::vector<std::string> ids;
     for (std::size_t n = 0; n < bed["devices"].size(); ++n) {
       json& config = bed["devices"][n]["nasemu"];

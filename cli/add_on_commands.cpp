@@ -260,7 +260,10 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device, "");
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
   state.context.selected_ip.Set(device);
-  const DeviceKey key = state.devices.FindByIp(device)->key;
+  const DeviceRecord* record = state.devices.FindByIp(device);
+  if (record == nullptr)
+    return Fail(1, device + ": its discovery answer was not kept", json, device);
+  const DeviceKey key = record->key;
 
   ShareWriterOptions writing;
   writing.address = device;

@@ -300,15 +300,19 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
     device = named.ip;
   }
   const bool check_new_ip = command->kind == C::StaticAddress && !options_.force;
+  const bool to_change = ChangesAddress(*command) || command->kind == C::Set;
   const DeviceChoice choice =
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device,
-                        check_new_ip ? state.context.ip.str() : "");
+                        check_new_ip ? state.context.ip.str() : "", to_change);
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
   RequestContext& context = state.context;
   context.selected_ip.Set(device);
   if (command->kind == C::StaticAddress) {
     // What the user did not name stays as the device has it.
-    const DeviceRecord& record = *state.devices.FindByIp(device);
+    const DeviceRecord* found = state.devices.FindByIp(device);
+    if (found == nullptr)
+      return Fail(1, device + ": its discovery answer was not kept", json, device);
+    const DeviceRecord& record = *found;
     if (netmask_->count() == 0 && !context.netmask.Set(record.netmask))
       return Fail(1, device + " gave a netmask that does not fit its field", json, device);
     if (gateway_->count() == 0 && !context.gateway.Set(record.gateway))
@@ -339,7 +343,10 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
 
   std::optional<std::string> answer;
   state.trace = [&](std::string_view line) { answer = std::string(line); };
-  const DeviceKey key = state.devices.FindByIp(device)->key;
+  const DeviceRecord* record = state.devices.FindByIp(device);
+  if (record == nullptr)
+    return Fail(1, device + ": its discovery answer was not kept", json, device);
+  const DeviceKey key = record->key;
   std::int32_t result = command->run(state);
   bool answer_lost = false;
   if (result == 0 && ChangesAddress(*command)) {

@@ -19,11 +19,14 @@ std::string AnswerLines(const std::vector<DeviceRecord>& answers, const NetSessi
 }  // namespace
 
 DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtype_filter,
-                               const std::string& device, const std::string& new_ip) {
+                               const std::string& device, const std::string& new_ip,
+                               bool to_change) {
   NetSession& session = state.session;
   if (!session.choice_error.empty()) return {2, "--iface: " + session.choice_error};
-  const WantedDevice wanted{
-      .ip = device, .device_id = {}, .also_ip = new_ip != device ? new_ip : ""};
+  const WantedDevice wanted{.ip = device,
+                            .device_id = {},
+                            .also_ip = new_ip != device ? new_ip : "",
+                            .to_change = to_change};
   const DeviceSearch search =
       DiscoverDevice(session, state.devices, type_filter, subtype_filter, wanted);
   if (search.wanted.empty()) {
@@ -42,6 +45,9 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
                    ", and two devices at one address are lost to both (--force sends it all "
                    "the same):" +
                    AnswerLines(others, session)};
+  // The record every later step takes; never missing after an answer, whatever else came.
+  if (state.devices.FindByIp(device) == nullptr)
+    return {1, device + " answered discovery, but its answer was not kept"};
   const int iface = chosen->iface;
   DrainAfterDiscovery(session, iface);
   return {0, {}, iface};

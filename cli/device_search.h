@@ -17,8 +17,11 @@ struct DeviceChoice {
 // lowest interface, first for that address in `state.devices`; then drains the answers still
 // coming to that interface. Refuses (status 2) when devices of different ids answer for the
 // address, naming each, and, when `new_ip` is given (a move), when another device answers for
-// `new_ip`; status 3 when no device answers.
+// `new_ip`; status 3 when no device answers. A query (`to_change` false) may take the first
+// device that answers; a command that changes the device listens on until it knows the one a
+// listing shows. Status 0 means the table holds the device's record.
 DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtype_filter,
-                               const std::string& device, const std::string& new_ip);
+                               const std::string& device, const std::string& new_ip,
+                               bool to_change = true);
 
 }  // namespace quenby

@@ -92,8 +92,16 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
   milliseconds last_send{0}, last_new{0};
   std::optional<milliseconds> found_at;
   milliseconds twin_wait = kTwinWait;
-  // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait.
-  std::array<bool, kMaxInterfaces> prompt{};
+  // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait, from what the
+  // system says of the link and, where it says nothing, from a prompt answer heard on it.
+  std::array<bool, kMaxInterfaces> heard_prompt{};
+  const auto all_prompt = [&] {
+    for (int i = 0; i < session.iface_count; ++i)
+      if (!AnswersComeAtOnce(LinkOf(session, i), heard_prompt[i])) return false;
+    return true;
+  };
+  // The lowest interface on which the wanted device answered.
+  int lowest_found = kMaxInterfaces;
   // The time of the next request, if one is due at all.
   const auto next_send = [&]() -> std::optional<milliseconds> {
     if (sends < kListingSends) return sends * kSendEvery;
@@ -132,10 +140,12 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
           continue;
         }
         const milliseconds at = elapsed();
-        prompt[i] = prompt[i] || at < kPromptAnswer;
+        heard_prompt[i] = heard_prompt[i] || at < kPromptAnswer;
+        const bool is_wanted = wanted != nullptr && Matches(*record, *wanted);
         if (wanted != nullptr) {
-          if (Matches(*record, *wanted)) {
+          if (is_wanted) {
             AddAnswer(found.wanted, *record);
+            lowest_found = std::min(lowest_found, i);
             if (!found_at) {
               found_at = at;
               twin_wait = TwinWaitAfter(at - last_send);
@@ -147,7 +157,9 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
         InterfaceHeard& here = heard[i];
         if (here.ips.contains(record->ip)) continue;  // a repeated answer
         ++counted[i];
-        if (here.records.size() >= static_cast<std::size_t>(kMaxRecordsPerInterface)) continue;
+        // The wanted device is kept whatever came before it: the command takes its record.
+        if (here.records.size() >= static_cast<std::size_t>(kMaxRecordsPerInterface) && !is_wanted)
+          continue;
         if (anywhere.insert(record->ip).second) last_new = at;
         here.ips.insert(record->ip);
         here.records.push_back(std::move(*record));
@@ -156,17 +168,23 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
 
     const milliseconds now = elapsed();
     if (now >= kAtOnceBudget) break;
-    const bool all_prompt = std::all_of(prompt.begin(), prompt.begin() + session.iface_count,
-                                        [](bool quick) { return quick; });
+    const bool prompt = all_prompt();
     const bool heard_out = !next_send() &&
-                           now >= last_send + (all_prompt ? kPromptAnswer : kLateAnswer) &&
+                           now >= last_send + (prompt ? kPromptAnswer : kLateAnswer) &&
                            now - last_new >= kAtOnceQuiet;
     if (wanted == nullptr) {
       if (heard_out) break;
     } else if (found_at) {
       // Who else answers for the device's address, or for the one it moves to, answers the same
-      // requests: on a wired LAN within the same few milliseconds.
-      if (now >= *found_at + (all_prompt ? twin_wait : kLateAnswer)) break;
+      // requests: on a wired LAN within the same few milliseconds. A query may take the first
+      // device that answers; a change must reach the one a listing shows, the device at its
+      // lowest interface, so one heard only above the first waits for the lower ones as long
+      // as a listing would.
+      const bool twins_heard_out = now >= *found_at + (prompt ? twin_wait : kLateAnswer);
+      if (!wanted->to_change  ? now >= *found_at + twin_wait
+          : lowest_found == 0 ? twins_heard_out
+                              : twins_heard_out && heard_out)
+        break;
     }
     // A round cut short by a burst goes on at once, before the socket's queue overflows.
     if (!cut_short) clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));

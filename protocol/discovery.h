@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/device_table.h"
+#include "protocol/link_kind.h"
 #include "protocol/net_session.h"
 
 namespace quenby {
@@ -35,9 +36,10 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
 // A lost request or answer costs a round, not a device: the request goes out kListingSends
 // times, kSendEvery apart (a search for one device goes on sending every kSearchSendEvery until
 // it answers). An answer within kPromptAnswer of the first request marks an interface's LAN
-// prompt (wired); on any other, answers may come as late as kLateAnswer after their request
-// (Wi-Fi holds multicast for a sleeping station until its next beacon), and the listening waits
-// for them unless every interface is prompt.
+// prompt when the system says nothing of its link (AnswersComeAtOnce: a wired link, a tunnel
+// or one that is down is prompt whatever it heard, Wi-Fi never); on one that is not, answers may
+// come as late as kLateAnswer after their request (Wi-Fi holds multicast for a sleeping station
+// until its next beacon), and the listening waits for them unless every interface is prompt.
 inline constexpr std::chrono::milliseconds kAtOnceRound{5};
 inline constexpr std::chrono::milliseconds kSendEvery{40};
 inline constexpr int kListingSends = 6;
@@ -76,6 +78,9 @@ struct WantedDevice {
   // When not empty, the search also notes whoever answers for this address, for as long as it
   // listens for the wanted device's twins.
   std::string also_ip;
+  // For a command that changes the device: the search must hear what a listing would hear on
+  // the interfaces below the one the device answered on.
+  bool to_change = false;
 };
 
 // What a search heard: the answers of wanted devices and those for `also_ip`, each one per
@@ -86,8 +91,11 @@ struct DeviceSearch {
 };
 
 // Ends TwinWaitAfter(its answer's time) after the wanted device first answered, or at
-// kAtOnceBudget. `devices` holds what DiscoverDevicesAtOnce would list from the answers heard,
-// with the wanted device at its lowest interface.
+// kAtOnceBudget. With `to_change`, it listens on as long as for a twin in a listing: kLateAnswer
+// after the answer unless every interface is prompt, and, while the device was heard only above
+// interface 0, until a listing would end. `devices` holds what DiscoverDevicesAtOnce would list
+// from the answers heard, with the wanted device at its lowest interface, kept whatever the cap
+// on records.
 DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,
                             int subtype_filter, const WantedDevice& wanted);
 

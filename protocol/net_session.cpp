@@ -68,7 +68,7 @@ bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::
 
   if (source == InterfaceSource::HostName) {
     for (std::string& address : sockets.HostAddresses())
-      session.listed.push_back({{}, std::move(address)});
+      session.listed.push_back({{}, std::move(address), LinkKind::Unknown});
   } else {
     session.listed = sockets.OwnInterfaces();
   }

@@ -44,6 +44,14 @@ struct NetSession {
   }
 };
 
+// What the system says of the link of the session's interface `iface` (Unknown for the host
+// name's addresses, which come without it).
+inline LinkKind LinkOf(const NetSession& session, int iface) {
+  const int listed = session.iface_number[iface];
+  return listed < static_cast<int>(session.listed.size()) ? session.listed[listed].link
+                                                          : LinkKind::Unknown;
+}
+
 // Where a session's interfaces come from: the host name's addresses (the window), or the
 // interfaces the socket layer gives the command line.
 enum class InterfaceSource { HostName, OwnInterfaces };

@@ -23,11 +23,22 @@ struct Ipv4Endpoint {
 
 enum class PollResult { Nothing, Received, ReceiveError };
 
+// What the system says of the link under an interface: it decides how late the answers of the
+// devices on it may come (protocol/link_kind.h).
+enum class LinkKind {
+  Unknown,       // the system says nothing of it
+  Wired,         // a cable, a bridge or a virtual card, with its link up
+  Wireless,      // Wi-Fi
+  PointToPoint,  // a tunnel or a dial-up link, with its link up
+  Down,          // no carrier: nothing can answer on it
+};
+
 // One IPv4 address of the machine and the name of the interface that carries it (on Linux its
 // label, such as "eth0" or "eth0:1"; empty where the platform gives none).
 struct LocalInterface {
   std::string name;
   std::string address;  // dotted text
+  LinkKind link = LinkKind::Unknown;
 };
 
 class SocketLayer {
@@ -41,7 +52,8 @@ class SocketLayer {
   virtual std::vector<std::string> HostAddresses() = 0;
   // The interfaces the command line uses. On Linux the machine's own: every IPv4 address of an
   // interface that is up and can multicast, loopback left out, in the order of the interfaces'
-  // indexes. On Windows the host name's addresses, as the window takes them.
+  // indexes. On Windows the host name's addresses, as the window takes them. Each with its link
+  // as the system says it.
   virtual std::vector<LocalInterface> OwnInterfaces() = 0;
   // A UDP socket for requests, multicast loopback off. Failures give a socket that sends
   // nowhere and never receives, never an error.

@@ -25,6 +25,7 @@
 #include <map>
 #include <vector>
 
+#include "protocol/link_kind.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {
@@ -125,7 +126,10 @@ class PosixSockets final : public SocketLayer {
       char text[INET_ADDRSTRLEN] = {};
       inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
                 sizeof text);
-      found.push_back({if_nametoindex(CardOf(entry->ifa_name).c_str()), {entry->ifa_name, text}});
+      const std::string card = CardOf(entry->ifa_name);
+      const LinkKind link = LinkKindOf(ReadSysfsLink(
+          "/sys/class/net", card, (flags & IFF_RUNNING) != 0, (flags & IFF_POINTOPOINT) != 0));
+      found.push_back({if_nametoindex(card.c_str()), {entry->ifa_name, text, link}});
     }
     freeifaddrs(list);
     // By card, each card's addresses in the kernel's order (the primary first).

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "protocol/adapter_links.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {
@@ -42,10 +43,16 @@ class WinSockets final : public SocketLayer {
     return addresses;
   }
 
-  // The window's list serves the command line too: the host name's addresses, without names.
+  // The window's list serves the command line too: the host name's addresses, without names,
+  // each with its adapter's link.
   std::vector<LocalInterface> OwnInterfaces() override {
+    const std::map<std::string, AdapterFacts> links = AdapterLinksByAddress();
     std::vector<LocalInterface> interfaces;
-    for (std::string& address : HostAddresses()) interfaces.push_back({{}, std::move(address)});
+    for (std::string& address : HostAddresses()) {
+      const auto link = links.find(address);
+      const LinkKind kind = link == links.end() ? LinkKind::Unknown : LinkKindOf(link->second);
+      interfaces.push_back({{}, std::move(address), kind});
+    }
     return interfaces;
   }
 

@@ -146,8 +146,10 @@ void CheckPc(const json& pc, int lans, Occupancy& occupancy) {
   for (std::size_t i = 0; i < interfaces.size(); ++i) {
     const std::string path = "pc.interfaces[" + std::to_string(i) + "]";
     if (!interfaces[i].is_object()) Refuse(path, "must be an object");
-    RefuseUnknownFields(interfaces[i], {"lan", "addresses"}, path + ".");
+    RefuseUnknownFields(interfaces[i], {"lan", "addresses", "wireless"}, path + ".");
     CheckLan(interfaces[i], lans, path + ".");
+    if (Has(interfaces[i], "wireless"))
+      Field(interfaces[i], "wireless", json::value_t::boolean, path + ".");
     const json& addresses = Field(interfaces[i], "addresses", json::value_t::array, path + ".");
     for (const json& address : addresses) occupancy.AddPc(CheckCidr(address, path + ".addresses"));
   }

@@ -204,10 +204,11 @@ void LanBed::Build(const json& description) {
   }
 
   AddNamespace(pc_namespace_);
-  std::vector<std::string> interface_addresses;
+  std::vector<std::string> interface_addresses, wireless;
   const json& interfaces = pc.at("interfaces");
   for (std::size_t i = 0; i < interfaces.size(); ++i) {
     const std::string device = "eth" + std::to_string(i);
+    if (interfaces[i].value("wireless", false)) wireless.push_back(device);
     AddLink("p" + std::to_string(i), interfaces[i].at("lan").get<int>(), pc_namespace_, device);
     for (const json& address : interfaces[i].at("addresses")) {
       const std::string cidr = address.get<std::string>();
@@ -217,6 +218,7 @@ void LanBed::Build(const json& description) {
   }
   if (!interfaces.empty())
     RunOrThrow({kIp, "-n", pc_namespace_, "route", "add", "224.0.0.0/4", "dev", "eth0"});
+  if (!wireless.empty()) MarkWireless(wireless);
 
   // What the PC's host name resolves to, in order: the hosts file of its namespace.
   std::vector<std::string> host_addresses = interface_addresses;
@@ -273,12 +275,50 @@ void LanBed::StartDevice(std::size_t index, int lan, json config) {
   }
 }
 
+// A veth says it is no Wi-Fi card by having no `wireless` in its sysfs folder. The PC's commands
+// see a /sys/class/net of the bed's own, bound over the real one in a mount namespace of theirs:
+// each card a link to its real folder, and each card marked wireless a folder of links to its
+// real files beside an empty `wireless`.
+void LanBed::MarkWireless(const std::vector<std::string>& wireless) {
+  const auto entries = [&](const std::string& folder) {
+    std::vector<std::string> names;
+    const CommandResult listed = Run({kIp, "netns", "exec", pc_namespace_, "ls", "-A", folder});
+    if (listed.exit_code != 0)
+      throw std::runtime_error("cannot list " + folder + ": " + listed.err);
+    std::istringstream lines(listed.out);
+    for (std::string name; std::getline(lines, name);)
+      if (!name.empty()) names.push_back(name);
+    return names;
+  };
+  pc_net_folder_ = folder_ + "/pc-class-net";
+  fs::create_directory(pc_net_folder_);
+  for (const std::string& card : entries("/sys/class/net")) {
+    const std::string real = "/sys/devices/virtual/net/" + card;
+    if (std::find(wireless.begin(), wireless.end(), card) == wireless.end()) {
+      fs::create_symlink(real, pc_net_folder_ + "/" + card);
+      continue;
+    }
+    const std::string marked = pc_net_folder_ + "/" + card;
+    fs::create_directories(marked + "/wireless");
+    for (const std::string& entry : entries(real))
+      fs::create_symlink(real + "/" + entry, marked + "/" + entry);
+  }
+}
+
 std::vector<std::string> LanBed::PcCommand(const std::vector<std::string>& argv) const {
   // A namespace of its own for the host name, set before the command starts.
   std::vector<std::string> command{kIp,           "netns",   "exec",
                                    pc_namespace_, "unshare", "--uts",
                                    "sh",          "-c",      "hostname \"$0\" && exec \"$@\"",
                                    hostname_};
+  if (!pc_net_folder_.empty())
+    command = {
+        kIp,       "netns",
+        "exec",    pc_namespace_,
+        "unshare", "--uts",
+        "--mount", "sh",
+        "-c",      "hostname \"$0\" && mount --bind \"$1\" /sys/class/net && shift && exec \"$@\"",
+        hostname_, pc_net_folder_};
   command.insert(command.end(), argv.begin(), argv.end());
   return command;
 }

@@ -6,7 +6,8 @@
 //   { "name": "demo",                       unique among the beds that run at once
 //     "lans": 2,
 //     "pc": { "hostname": "pc",             optional
-//             "interfaces": [ {"lan": 0, "addresses": ["10.77.1.2/24"]}, ... ],
+//             "interfaces": [ {"lan": 0, "addresses": ["10.77.1.2/24"],
+//                              "wireless": false}, ... ],  Wi-Fi, as sysfs says it
 //             "host_addresses": [...] },    optional: what the host name resolves to, in
 //                                           order; all interface addresses by default
 //     "devices": [ {"lan": 0, "nasemu": { nasemu config } }, ... ] }
@@ -65,6 +66,8 @@ class LanBed {
   void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
                const std::string& interface_name);
   void StartDevice(std::size_t index, int lan, nlohmann::json config);
+  // The PC's view of /sys/class/net in which the `wireless` interfaces are Wi-Fi cards.
+  void MarkWireless(const std::vector<std::string>& wireless);
   // The bed's files of one device are this plus .json, .out, .log, .sets.jsonl, .shares and
   // .smb (smbd's folders, its log in .smb/log).
   std::string DeviceStem(std::size_t index) const;
@@ -74,6 +77,7 @@ class LanBed {
   std::string hostname_;
   std::string bridge_namespace_;
   std::string pc_namespace_;
+  std::string pc_net_folder_;  // empty unless an interface is marked wireless
   std::vector<std::string> namespaces_;
   std::vector<pid_t> device_pids_;
   std::vector<std::string> device_logs_;

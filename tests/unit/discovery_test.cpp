@@ -513,3 +513,161 @@ TEST_F(DiscoveryTest, StoppedSessionFindsNothing) {
 
 }  // namespace
 }  // namespace quenby::testing
+
+namespace quenby::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+// A PC whose interfaces come with their links, as the command line lists them.
+struct LinkedLan {
+  explicit LinkedLan(std::vector<LinkKind> links) {
+    for (std::size_t i = 0; i < links.size(); ++i)
+      sockets.own_interfaces.push_back(
+          {"eth" + std::to_string(i), "10.77." + std::to_string(i + 1) + ".2", links[i]});
+    EXPECT_TRUE(
+        StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, {}));
+  }
+  void Answer(int iface, const DeviceFacts& device, milliseconds at) {
+    sockets.Deliver(session.recv_socket[iface], DiscoverReplyBytes(session.client_id, device), at);
+  }
+
+  FakeClock clock;
+  FakeSockets sockets{clock};
+  NetSession session;
+  DeviceTable devices;
+};
+
+DeviceFacts Facts(std::uint8_t lan, std::uint8_t host, std::uint8_t id) {
+  DeviceFacts device;
+  device.addr = {10, 77, lan, host};
+  device.device_id = {0x00, 0xd0, 0xb8, 0x01, lan, id};
+  return device;
+}
+
+TEST(InterfaceWaits, AnIdleInterfaceWaitsOnlyWhereLateAnswersCanCome) {
+  // A device on interface 0 answers at once; interface 1 hears nothing. The listing ends 30 ms
+  // after its last request (at 200 ms) unless interface 1 may hear late answers; a search for a
+  // query ends a round after the answer in any case, one for a change waits for late twins.
+  using K = LinkKind;
+  struct Case {
+    const char* name;
+    std::vector<LinkKind> links;
+    milliseconds listing_ends, query_ends, change_ends;
+  };
+  const Case cases[] = {
+      {"a second cable", {K::Wired, K::Wired}, 230ms, 10ms, 10ms},
+      {"a card without carrier", {K::Wired, K::Down}, 230ms, 10ms, 10ms},
+      {"a tunnel", {K::Wired, K::PointToPoint}, 230ms, 10ms, 10ms},
+      {"Wi-Fi", {K::Wired, K::Wireless}, 550ms, 10ms, 355ms},
+      {"a link the system says nothing of", {K::Wired, K::Unknown}, 550ms, 10ms, 355ms},
+      {"one interface", {K::Wired}, 230ms, 10ms, 10ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DeviceFacts device = Facts(1, 10, 10);
+    {
+      LinkedLan lan(c.links);
+      lan.Answer(0, device, 1ms);
+      DiscoverDevicesAtOnce(lan.session, lan.devices, 3, 3);
+      EXPECT_EQ(lan.devices.count(), 1);
+      EXPECT_EQ(lan.clock.now, c.listing_ends);
+    }
+    for (const bool to_change : {false, true}) {
+      LinkedLan lan(c.links);
+      lan.Answer(0, device, 1ms);
+      WantedDevice wanted;
+      wanted.ip = "10.77.1.10";
+      wanted.to_change = to_change;
+      EXPECT_EQ(DiscoverDevice(lan.session, lan.devices, 3, 3, wanted).wanted.size(), 1u);
+      EXPECT_EQ(lan.clock.now, to_change ? c.change_ends : c.query_ends)
+          << (to_change ? "change" : "query");
+    }
+  }
+}
+
+TEST(InterfaceWaits, WiFiWaitsForLateAnswersEvenAfterAPromptOne) {
+  // One device on the Wi-Fi LAN is awake and answers at once; a sleeping one answers 300 ms
+  // late. A prompt answer on a link the system says nothing of shortens the listing; on Wi-Fi
+  // it does not.
+  for (const LinkKind link : {LinkKind::Wireless, LinkKind::Unknown}) {
+    LinkedLan lan({link});
+    lan.Answer(0, Facts(1, 10, 10), 1ms);
+    lan.Answer(0, Facts(1, 11, 11), 300ms);
+    DiscoverDevicesAtOnce(lan.session, lan.devices, 3, 3);
+    EXPECT_EQ(lan.devices.count(), link == LinkKind::Wireless ? 2 : 1);
+  }
+}
+
+TEST(InterfaceWaits, AChangeHearsALateTwinOnALowerInterface) {
+  // Twin A answers 50 ms late on LAN 0, where a neighbour answers at once; twin B, at A's
+  // address, answers at once on LAN 1. The listing shows A. A query may take B, the first to
+  // answer; a change hears A too, and so refuses (two ids) or, for one device, takes interface 0.
+  struct Case {
+    const char* name;
+    bool to_change;
+    std::uint8_t b_id;
+    std::vector<int> heard;
+  };
+  const Case cases[] = {
+      {"a query", false, 20, {1}},
+      {"a change, twins of two ids", true, 20, {0, 1}},
+      {"a change, one device on both LANs", true, 10, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkedLan lan({LinkKind::Wired, LinkKind::Wired});
+    DeviceFacts b = Facts(1, 10, c.b_id);
+    for (int request = 0; request < kListingSends; ++request) {
+      const milliseconds sent = request * kSendEvery;
+      lan.Answer(0, Facts(1, 11, 11), sent + 1ms);
+      lan.Answer(0, Facts(1, 10, 10), sent + 50ms);
+      lan.Answer(1, b, sent + 1ms);
+    }
+    WantedDevice wanted;
+    wanted.ip = "10.77.1.10";
+    wanted.to_change = c.to_change;
+    const DeviceSearch search = DiscoverDevice(lan.session, lan.devices, 3, 3, wanted);
+    std::vector<int> heard;
+    for (const DeviceRecord& record : search.wanted) heard.push_back(record.iface);
+    EXPECT_EQ(heard, c.heard);
+    const DeviceRecord* one = OneDevice(search.wanted);
+    if (c.to_change && c.b_id != 10) {
+      EXPECT_EQ(one, nullptr);
+    }
+    if (c.to_change && c.b_id == 10) {
+      ASSERT_NE(one, nullptr);
+      EXPECT_EQ(one->iface, 0);
+      ASSERT_NE(lan.devices.FindByIp("10.77.1.10"), nullptr);
+      EXPECT_EQ(lan.devices.FindByIp("10.77.1.10")->iface, 0);
+    }
+  }
+}
+
+TEST(InterfaceWaits, TheWantedDevicesRecordIsKeptBeyondTheCap) {
+  // A host answers with 1,100 fresh addresses before the device's own answer, on the device's
+  // interface: the table is full of them, and the device's record is there all the same.
+  for (const bool to_change : {false, true}) {
+    SCOPED_TRACE(to_change ? "change" : "query");
+    LinkedLan lan({LinkKind::Wired});
+    for (int n = 0; n < 1100; ++n)
+      lan.Answer(0,
+                 Facts(static_cast<std::uint8_t>(100 + n / 250),
+                       static_cast<std::uint8_t>(n % 250 + 1), static_cast<std::uint8_t>(n)),
+                 1ms);
+    lan.Answer(0, Facts(1, 10, 10), 60ms);
+    WantedDevice wanted;
+    wanted.ip = "10.77.1.10";
+    wanted.to_change = to_change;
+    const DeviceSearch search = DiscoverDevice(lan.session, lan.devices, 3, 3, wanted);
+    ASSERT_EQ(search.wanted.size(), 1u);
+    const DeviceRecord* record = lan.devices.FindByIp("10.77.1.10");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->key, search.wanted.front().key);
+    EXPECT_EQ(lan.devices.count(), kMaxRecordsPerInterface + 1);
+  }
+}
+
+}  // namespace
+}  // namespace quenby::testing

@@ -1,0 +1,106 @@
+// quenbyctl on a PC with an idle second interface, beside a late twin, and behind a host that
+// forges answers from ever new addresses.
+#include <set>
+
+#include "tests/net/net_fixture.h"
+
+namespace quenby::test {
+namespace {
+
+std::set<std::string> Names(const json& devices) {
+  std::set<std::string> names;
+  for (const json& device : devices) names.insert(device["name"].get<std::string>());
+  return names;
+}
+
+lanbed::CommandResult Ctl(const lanbed::LanBed& bed, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), Program("quenbyctl"));
+  return bed.RunInPc(arguments);
+}
+
+TEST(InterfaceWaits, AnIdleSecondInterfaceWaitsOnlyWhenItIsWiFi) {
+  // LAN 0 is wired: "prompt" answers at once, "late" 400 ms late, after the 30 ms that a wired
+  // LAN's listing gives its last request. An idle second cable keeps that; an idle Wi-Fi card
+  // may hear late answers, so the listing waits for them, and hears "late" too.
+  struct Case {
+    const char* name;
+    json interfaces;
+    std::set<std::string> listed;
+  };
+  json wireless = PcInterface(1);
+  wireless["wireless"] = true;
+  const Case cases[] = {
+      {"one interface", {PcInterface(0)}, {"prompt"}},
+      {"an idle second cable", {PcInterface(0), PcInterface(1)}, {"prompt"}},
+      {"an idle Wi-Fi card", {PcInterface(0), wireless}, {"prompt", "late"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lanbed::LanBed bed(Bed("idleiface", 2, c.interfaces,
+                           {Device(0, 10, "prompt", {{"codepage", "437"}}),
+                            Device(0, 11, "late", {{"reply_delay_ms", 400}})}));
+    EXPECT_EQ(Names(DiscoverJson(bed, {"discover", "--fast"})), c.listed);
+    const auto query = Ctl(bed, {"codepage", "--device", "10.77.1.10"});
+    EXPECT_EQ(query.exit_code, 0) << query.err;
+    EXPECT_EQ(query.out, "codepage=437\n");
+  }
+}
+
+TEST(InterfaceWaits, AChangeNeverReachesATwinThatDiscoverDoesNotList) {
+  // Twin A answers 50 ms late on LAN 0, where a neighbour answers at once; twin B, at A's
+  // address, answers at once on LAN 1. discover lists A; a change refuses (two ids) or, when
+  // both are one device, reaches it on interface 0; never B.
+  struct Case {
+    const char* name;
+    const char* b_id;
+    int exit_code;
+    bool a_changed;
+  };
+  const Case cases[] = {
+      {"twins of two ids", "00d0b801010a", 2, false},
+      {"one device on both LANs", "00d0b801000a", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    json b = Device(1, 10, "B", {{"ip", "10.77.1.10"}, {"device_id", c.b_id}});
+    lanbed::LanBed bed(
+        Bed("latetwin", 2, {PcInterface(0), PcInterface(1)},
+            {Device(0, 10, "A", {{"reply_delay_ms", 50}}), b, Device(0, 11, "neighbour")}));
+    const json listed = DiscoverJson(bed);
+    ASSERT_EQ(InterfacesByName(listed),
+              (std::map<std::string, std::string>{{"A", "10.77.1.2"}, {"neighbour", "10.77.1.2"}}));
+    const auto changed = Ctl(bed, {"set-workgroup", "--device", "10.77.1.10", "OFFICE"});
+    EXPECT_EQ(changed.exit_code, c.exit_code) << changed.out << changed.err;
+    if (c.exit_code == 2) {
+      EXPECT_NE(changed.err.find("devices of different ids answer for 10.77.1.10"),
+                std::string::npos)
+          << changed.err;
+    }
+    EXPECT_EQ(bed.DeviceSets(0).size(), c.a_changed ? 1u : 0u);
+    EXPECT_TRUE(bed.DeviceSets(1).empty()) << bed.DeviceSets(1).dump();
+  }
+}
+
+TEST(InterfaceWaits, TheDeviceIsFoundBehindOverAThousandForgedAnswers) {
+  // Two hosts answer every Discover at once from 1,121 addresses in all, more than an
+  // interface keeps records for; the device answers 150 ms later.
+  json second = Device(0, 1, "Forger", {{"hostile", {{"crowd", 120}}}});
+  second["nasemu"]["ip"] = "10.77.6.1";
+  second["nasemu"]["gateway"] = "10.77.6.254";
+  second["nasemu"]["device_id"] = "00d0b8020601";
+  lanbed::LanBed bed(Bed("forged", 1, {PcInterface(0)},
+                         {Device(0, 100, "Crowd", {{"hostile", {{"crowd", 999}}}}), second,
+                          Device(0, 10, "D", {{"reply_delay_ms", 150}, {"codepage", "437"}})}));
+  const auto query = Ctl(bed, {"codepage", "--device", "10.77.1.10"});
+  EXPECT_EQ(query.exit_code, 0) << query.err;
+  EXPECT_EQ(query.out, "codepage=437\n");
+  const auto move =
+      Ctl(bed, {"set-static", "--device", "10.77.1.10", "--ip", "10.77.1.50", "--dry-run"});
+  EXPECT_EQ(move.exit_code, 0) << move.err;
+  EXPECT_NE(move.out.find("would log in as admin and send SetStaticAddress to 10.77.1.10"),
+            std::string::npos)
+      << move.out;
+}
+
+}  // namespace
+}  // namespace quenby::test
