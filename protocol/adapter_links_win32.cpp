@@ -1,7 +1,8 @@
 // GetAdaptersAddresses, read only for each unicast IPv4 address's adapter type and state.
-#include <iphlpapi.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After the socket headers, which it needs first.
+#include <iphlpapi.h>
 
 #include <vector>
 

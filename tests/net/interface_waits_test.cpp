@@ -76,7 +76,10 @@ TEST(InterfaceWaits, AChangeNeverReachesATwinThatDiscoverDoesNotList) {
                 std::string::npos)
           << changed.err;
     }
-    EXPECT_EQ(bed.DeviceSets(0).size(), c.a_changed ? 1u : 0u);
+    // A late answer may cost a re-send of the same Set: A takes it once or twice.
+    const json a_sets = bed.DeviceSets(0);
+    EXPECT_EQ(!a_sets.empty(), c.a_changed) << a_sets.dump();
+    for (const json& set : a_sets) EXPECT_EQ(set["value"], "OFFICE");
     EXPECT_TRUE(bed.DeviceSets(1).empty()) << bed.DeviceSets(1).dump();
   }
 }
