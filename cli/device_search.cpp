@@ -47,7 +47,7 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
                    AnswerLines(others, session)};
   // The record every later step takes; never missing after an answer, whatever else came.
   if (state.devices.FindByIp(device) == nullptr)
-    return {1, device + " answered discovery, but its answer was not kept"};
+    return {1, device + ": its discovery answer was not kept"};
   const int iface = chosen->iface;
   DrainAfterDiscovery(session, iface);
   return {0, {}, iface};

@@ -7,12 +7,6 @@
 namespace quenby::test {
 namespace {
 
-std::set<std::string> Names(const json& devices) {
-  std::set<std::string> names;
-  for (const json& device : devices) names.insert(device["name"].get<std::string>());
-  return names;
-}
-
 // Discover requests in a device's log of received datagrams (one hex line each).
 int DiscoverRequestsIn(const std::string& log) {
   std::istringstream lines(log);
@@ -265,6 +259,7 @@ TEST(Discovery, FastSurvivesLossAndLateAnswers) {
     std::string name;
     json devices;
     double at_most_seconds;  // a generous ceiling; the figures are the bench's
+    bool wireless = false;   // the PC's card is a Wi-Fi one
   };
   const Case cases[] = {
       // Wired: "p2" answers at once; the others lose the answers to four and five requests.
@@ -277,11 +272,14 @@ TEST(Discovery, FastSurvivesLossAndLateAnswers) {
        {Device(0, 10, "w1", {{"reply_delay_ms", 50}, {"drop_replies", 3}}),
         Device(0, 11, "w2", {{"reply_delay_ms", 300}}),
         Device(0, 12, "w3", {{"reply_delay_ms", 200}, {"drop_replies", 1}})},
-       1.5},
+       1.5,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lanbed::LanBed bed(Bed("lossy", 1, {PcInterface(0)}, c.devices));
+    json card = PcInterface(0);
+    card["wireless"] = c.wireless;
+    lanbed::LanBed bed(Bed("lossy", 1, {card}, c.devices));
     json devices;
     const double seconds = SecondsOf([&] { devices = DiscoverJson(bed, {"discover", "--fast"}); });
     EXPECT_EQ(devices.size(), 3u) << devices.dump();

@@ -7,12 +7,6 @@
 namespace quenby::test {
 namespace {
 
-std::set<std::string> Names(const json& devices) {
-  std::set<std::string> names;
-  for (const json& device : devices) names.insert(device["name"].get<std::string>());
-  return names;
-}
-
 lanbed::CommandResult Ctl(const lanbed::LanBed& bed, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), Program("quenbyctl"));
   return bed.RunInPc(arguments);

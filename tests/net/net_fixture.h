@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ inline void StopWine(const lanbed::LanBed& bed) {
 inline std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
   return text;
+}
+
+// The names of every device listed.
+inline std::set<std::string> Names(const json& devices) {
+  std::set<std::string> names;
+  for (const json& device : devices) names.insert(device["name"].get<std::string>());
+  return names;
 }
 
 // name -> local_ip of every device listed.

@@ -48,6 +48,7 @@ TEST(LanDescription, RefusesWhatTheBedWouldCarryOutWrongly) {
       {json::json_pointer("/pc/interfaces/0/addresses/0"), "-n/24"},
       {json::json_pointer("/pc/interfaces/0/addresses/0"), "10.77.1.2"},
       {json::json_pointer("/pc/interfaces/0/addresses/0"), "10.77.1.2/33"},
+      {json::json_pointer("/pc/interfaces/0/wireless"), "yes"},
       {json::json_pointer("/pc/host_addresses"), {"pc"}},
       {json::json_pointer("/devices/1/lan"), 5},
       {json::json_pointer("/devices/0/nasemu/ip"), zero},
