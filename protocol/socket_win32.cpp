@@ -3,16 +3,11 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "protocol/in_addr.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {
 namespace {
-
-in_addr ToInAddr(const std::string& dotted) {
-  in_addr address{};
-  address.s_addr = inet_addr(dotted.c_str());
-  return address;
-}
 
 template <typename T>
 void SetOption(SOCKET socket, int level, int name, const T& value) {

@@ -2,6 +2,11 @@
 // outside its own folder, a name in use is refused before anything is touched, and `run` passes
 // standard input through and the command's output on as it comes.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -90,6 +95,64 @@ TEST(LanbedRun, PassesStandardInputThroughAndOutputAsItComes) {
   EXPECT_EQ(lanbed::ReadFile(output), "first\ngot:go\nerr:go\nlast\n");
   fs::remove(output);
   fs::remove(file);
+}
+
+// A signal that reaches lanbed run right after its fork, before it knows the child, is passed
+// on once it does; one that reaches the child before it starts the command acts on it as it
+// would without lanbed.
+TEST(LanbedRunAttached, ASignalRightAfterTheForkReachesTheCommand) {
+  struct Case {
+    lanbed::AttachedRunHooks hooks;
+    int status;
+    int interrupted;
+  };
+  const Case cases[] = {
+      {{[] { raise(SIGTERM); }, nullptr}, 128 + SIGTERM, SIGTERM},
+      {{[] { raise(SIGHUP); }, nullptr}, 128 + SIGHUP, SIGHUP},
+      {{nullptr, [] { raise(SIGHUP); }}, 128 + SIGHUP, 0},
+      {{nullptr, [] { raise(SIGTERM); }}, 128 + SIGTERM, 0},
+  };
+  for (const Case& c : cases) {
+    int interrupted = -1;
+    const int status = lanbed::RunAttached({"sleep", "20"}, &interrupted, c.hooks);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(interrupted, c.interrupted);
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
+}
+
+TEST(LanbedRunAttached, AForkThatFailsLeavesTheSignalsAsTheyWere) {
+  // In a child of the test, as an account that may start no other process.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        _exit(10);
+    }
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+    try {
+      lanbed::RunAttached({"true"});
+      _exit(12);
+    } catch (const std::runtime_error&) {
+    }
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction now {};
+      sigaction(signal_number, nullptr, &now);
+      if (now.sa_handler != SIG_DFL || sigismember(&blocked, signal_number)) _exit(13);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no account to run as; 12: it forked; 13: changed";
 }
 
 }  // namespace
