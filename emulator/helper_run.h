@@ -13,6 +13,10 @@ namespace nasemu {
 std::string RunWithInput(const std::vector<std::string>& argv, const std::string& input,
                          const std::string& log, std::chrono::milliseconds limit);
 
+// The program's path as execvp would find it: along PATH, or `name` itself when it holds a '/';
+// "" when there is no such program or it cannot be run.
+std::string FindProgram(const std::string& name);
+
 // "exit status N", "signal N": how a process ended.
 std::string StatusText(int status);
 

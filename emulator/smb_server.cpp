@@ -34,20 +34,6 @@ using Clock = std::chrono::steady_clock;
 // How long smbd may take to accept connections, and pdbedit to add the user.
 constexpr auto kStartLimit = std::chrono::seconds(8);
 
-// The program's path along PATH, as execvp would find it; "" when it is not there.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path == nullptr ? "/usr/sbin:/usr/bin:/sbin:/bin" : path;
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
 std::vector<char*> ArgvOf(std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 #include <sstream>
 
 #include "tests/net/net_fixture.h"
@@ -52,9 +54,10 @@ TEST(LanbedDown, RemovesExactlyTheBedItNamesAndNothingOutsideItsFolder) {
   lanbed::WriteFile(victim + "/keep", "x");
   const std::string relative = fs::relative(victim, fs::temp_directory_path()).string();
   for (const std::string& name : {"x/../" + relative, "../" + relative, std::string(".."),
-                                  stem + "/..", std::string("A"), std::string("a b")}) {
+                                  stem + "/..", std::string("A"), std::string("a b"),
+                                  std::string("NU!")}) {
     const auto refused = lanbed::Run({Program("lanbed"), "down", name});
-    EXPECT_EQ(refused.exit_code, 1) << name;
+    EXPECT_EQ(refused.exit_code, 2) << name;
     EXPECT_NE(refused.err.find("bed name must be"), std::string::npos) << name << refused.err;
   }
   EXPECT_TRUE(fs::exists(victim + "/keep"));
@@ -78,6 +81,74 @@ TEST(LanbedRun, RefusesANameInUseBeforeTouchingTheRunningBed) {
   EXPECT_TRUE(NamespaceExists(running.device_namespace(0)));
   const auto listed = running.RunInPc({"ip", "-4", "-o", "addr", "show", "dev", "eth0"});
   EXPECT_NE(listed.out.find("10.77.1.2/24"), std::string::npos) << listed.out << listed.err;
+}
+
+TEST(LanbedDown, RefusesABedThatARunningUpKeepsAndUpRemovesItOnASignal) {
+  const std::string file = DescriptionFile("upkept");
+  const std::string name = json::parse(lanbed::ReadFile(file))["name"];
+  const std::string log = file + ".log";
+  const pid_t up = lanbed::Start({Program("lanbed"), "up", file}, log);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (lanbed::ReadFile(log).find("is up") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline && lanbed::IsRunning(up))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(lanbed::ReadFile(log).find("is up"), std::string::npos) << lanbed::ReadFile(log);
+
+  const auto refused = lanbed::Run({Program("lanbed"), "down", name});
+  EXPECT_EQ(refused.exit_code, 2) << refused.err;
+  EXPECT_NE(refused.err.find("bed " + name + " is in use: lanbed (pid " + std::to_string(up)),
+            std::string::npos)
+      << refused.err;
+  EXPECT_TRUE(NamespaceExists("qb-" + name + "-pc"));
+
+  // A hang-up ends it as Ctrl-C does: it removes its bed.
+  kill(up, SIGHUP);
+  lanbed::Stop(up, std::chrono::seconds(30));
+  EXPECT_FALSE(NamespaceExists("qb-" + name + "-pc"));
+  EXPECT_FALSE(NamespaceExists("qb-" + name + "-br"));
+  // With its up gone, down has nothing to refuse.
+  const auto removed = lanbed::Run({Program("lanbed"), "down", name});
+  EXPECT_EQ(removed.exit_code, 0) << removed.err;
+  fs::remove(log);
+  fs::remove(file);
+}
+
+TEST(LanbedRun, SaysAsItselfWhatItCannotRunOrRead) {
+  const std::string file = DescriptionFile("says");
+  const std::string not_json = file + ".bad";
+  lanbed::WriteFile(not_json, "{\"name\": \"says\",\n \"lans\": 1,,\n}");
+  json description = Bed("says", 1, {PcInterface(0)},
+                         {Device(0, 10, "NAS", {{"volumes", "HDD_1"},
+                                                {"smb", {{"user", "admin"}, {"password", ""}}}})});
+  const std::string bad_config = file + ".config";
+  lanbed::WriteFile(bad_config, description.dump());
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"run", file, "--", "/nonexistent"}, 127, "lanbed: cannot run /nonexistent: "},
+      {{"run", file, "--", "no-such-command-here"}, 127, "lanbed: cannot run no-such-command-here"},
+      {{"run", file, "--", "/tmp"}, 127, "lanbed: cannot run /tmp: "},
+      {{"up", not_json}, 1, "lanbed: " + not_json + " is not JSON: parse error at line 2, column "},
+      {{"run", bad_config, "--", "true"},
+       1,
+       "lanbed: LAN description field 'devices[0].nasemu.smb.password': must not be empty"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{Program("lanbed")};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const auto result = lanbed::Run(argv);
+    EXPECT_EQ(result.exit_code, c.status) << c.said;
+    EXPECT_EQ(result.err.rfind(c.said, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  // Nothing of the refused beds was made.
+  EXPECT_FALSE(NamespaceExists("qb-" + description["name"].get<std::string>() + "-br"));
+  fs::remove(not_json);
+  fs::remove(bad_config);
+  fs::remove(file);
 }
 
 TEST(LanbedRun, PassesStandardInputThroughAndOutputAsItComes) {
