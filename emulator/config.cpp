@@ -282,9 +282,8 @@ void ReadSmb(const json& root, DeviceConfig& config) {
   if (!block->is_object()) FailField("smb", "must be an object");
   SmbConfig smb;
   Nested("smb", [&] {
-    RefuseUnknownFields(
-        *block,
-        {"folder", "user", "password", "account", "read_only", "min_protocol", "max_protocol"});
+    RefuseUnknownFields(*block, {"folder", "user", "password", "account", "read_only",
+                                 "min_protocol", "max_protocol"});
     smb.folder = SmbFolder("folder", Text(*block, "folder", true));
     if (Find(*block, "user") != nullptr || Find(*block, "password") != nullptr) {
       smb.user = Text(*block, "user", true);

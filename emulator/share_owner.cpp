@@ -65,8 +65,8 @@ std::string GiveShareFolders(const std::string& root, const std::vector<std::str
     }
     const std::string path = root + "/" + folder;
     if (at.fd() < 0)
-      return "cannot open " + path + " as a folder of its own (not through a symbolic link): " +
-             std::strerror(errno);
+      return "cannot open " + path +
+             " as a folder of its own (not through a symbolic link): " + std::strerror(errno);
     struct stat status {};
     if (fstat(at.fd(), &status) != 0) return "cannot read " + path + ": " + std::strerror(errno);
     if (status.st_uid == account.uid) continue;

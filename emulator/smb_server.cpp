@@ -56,9 +56,8 @@ std::string AddUser(const std::string& pdbedit, const std::string& conf, const S
   std::error_code ignored;
   fs::remove(smb.folder + "/private/passdb.tdb", ignored);  // a kept folder's earlier user
   const std::string log = log_folder + "/pdbedit.log";
-  const std::string why =
-      RunWithInput({pdbedit, "-s", conf, "-a", "-u", account, "-t"},
-                   smb.password + "\n" + smb.password + "\n", log, kStartLimit);
+  const std::string why = RunWithInput({pdbedit, "-s", conf, "-a", "-u", account, "-t"},
+                                       smb.password + "\n" + smb.password + "\n", log, kStartLimit);
   return why.empty() ? why : "pdbedit did not add the SMB user (" + why + "); see " + log;
 }
 
@@ -124,7 +123,8 @@ std::string SmbServer::Start(const DeviceConfig& config,
        !WriteText(smb.folder + "/users.map", UsernameMapText(smb, account.name), error)))
     return error;
   if (!smb.user.empty())
-    if (error = AddUser(pdbedit, conf, smb, account.name, log_folder_); !error.empty()) return error;
+    if (error = AddUser(pdbedit, conf, smb, account.name, log_folder_); !error.empty())
+      return error;
 
   std::vector<std::string> arguments{smbd, "--foreground", "--no-process-group", "-s",
                                      conf, "-l",           log_folder_};

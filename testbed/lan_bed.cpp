@@ -234,8 +234,8 @@ void LanBed::Build(const json& description) {
   const json devices = description.value("devices", json::array());
   std::vector<json> configs;
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    configs.push_back(WithBedFiles(devices[i].at("nasemu"),
-                                   FolderOf(name_) + "/device" + std::to_string(i)));
+    configs.push_back(
+        WithBedFiles(devices[i].at("nasemu"), FolderOf(name_) + "/device" + std::to_string(i)));
     CheckDeviceConfig(configs.back(), "devices[" + std::to_string(i) + "].nasemu");
   }
 
@@ -298,8 +298,9 @@ void LanBed::StartDevice(std::size_t index, int lan, const json& config) {
   AddLink("d" + std::to_string(index), lan, ns, "eth0");
   const std::string ip = config.at("ip").get<std::string>();
   const std::string netmask = config.at("netmask").get<std::string>();
-  RunOrThrow(
-      {kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(__builtin_popcount(quenby::HostOrder(netmask))), "dev", "eth0"});
+  RunOrThrow({kIp, "-n", ns, "addr", "add",
+              ip + "/" + std::to_string(__builtin_popcount(quenby::HostOrder(netmask))), "dev",
+              "eth0"});
   RunOrThrow({kIp, "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
 
   const std::string stem = DeviceStem(index);

@@ -25,8 +25,8 @@ nlohmann::json ReadDescription(const std::string& path, const std::string& name)
     // Its text says where: "parse error at line 3, column 14: ...", after a code of its own.
     const std::string what = error.what();
     const std::size_t where = what.find("parse error");
-    throw std::runtime_error(path + " is not JSON: " +
-                             (where == std::string::npos ? what : what.substr(where)));
+    throw std::runtime_error(
+        path + " is not JSON: " + (where == std::string::npos ? what : what.substr(where)));
   }
   if (!name.empty()) description["name"] = name;
   return description;

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "tests/net/net_fixture.h"
 
@@ -53,9 +53,9 @@ TEST(LanbedDown, RemovesExactlyTheBedItNamesAndNothingOutsideItsFolder) {
   fs::create_directories(victim);
   lanbed::WriteFile(victim + "/keep", "x");
   const std::string relative = fs::relative(victim, fs::temp_directory_path()).string();
-  for (const std::string& name : {"x/../" + relative, "../" + relative, std::string(".."),
-                                  stem + "/..", std::string("A"), std::string("a b"),
-                                  std::string("NU!")}) {
+  for (const std::string& name :
+       {"x/../" + relative, "../" + relative, std::string(".."), stem + "/..", std::string("A"),
+        std::string("a b"), std::string("NU!")}) {
     const auto refused = lanbed::Run({Program("lanbed"), "down", name});
     EXPECT_EQ(refused.exit_code, 2) << name;
     EXPECT_NE(refused.err.find("bed name must be"), std::string::npos) << name << refused.err;
@@ -117,9 +117,10 @@ TEST(LanbedRun, SaysAsItselfWhatItCannotRunOrRead) {
   const std::string file = DescriptionFile("says");
   const std::string not_json = file + ".bad";
   lanbed::WriteFile(not_json, "{\"name\": \"says\",\n \"lans\": 1,,\n}");
-  json description = Bed("says", 1, {PcInterface(0)},
-                         {Device(0, 10, "NAS", {{"volumes", "HDD_1"},
-                                                {"smb", {{"user", "admin"}, {"password", ""}}}})});
+  json description =
+      Bed("says", 1, {PcInterface(0)},
+          {Device(0, 10, "NAS",
+                  {{"volumes", "HDD_1"}, {"smb", {{"user", "admin"}, {"password", ""}}}})});
   const std::string bad_config = file + ".config";
   lanbed::WriteFile(bad_config, description.dump());
   struct Case {

@@ -169,7 +169,8 @@ TEST_F(SmbShares, LoginsWorkAsAnUnprivilegedAccountInTheFoldersGivenToIt) {
 
   // What a login writes is the account's, and a folder of root's takes nothing from it.
   fs::create_directory(guest_share + "/roots");
-  auto result = Smbclient(bed, "10.77.1.10", "HDD_1", "-N", Put("mine.bin") + "; " + Put("roots/x"));
+  auto result =
+      Smbclient(bed, "10.77.1.10", "HDD_1", "-N", Put("mine.bin") + "; " + Put("roots/x"));
   EXPECT_EQ(UidOf(guest_share + "/mine.bin"), nobody->pw_uid) << Said(result);
   EXPECT_NE(Said(result).find("NT_STATUS_ACCESS_DENIED"), std::string::npos) << Said(result);
   EXPECT_FALSE(fs::exists(guest_share + "/roots/x"));
@@ -192,9 +193,10 @@ TEST_F(SmbShares, NeverGivesAwayAFolderItDidNotMake) {
   for (const auto& prepare : prepared) {
     const std::string shares = ::testing::TempDir() + "/" + lanbed::UniqueName("smb-given");
     prepare(shares);
-    const json bed = Bed("smbgive", 1, {PcInterface(0)},
-                         {Device(0, 10, "NAS", {{"volumes", "HDD_1"}, {"shares", shares},
-                                                {"smb", json::object()}})});
+    const json bed =
+        Bed("smbgive", 1, {PcInterface(0)},
+            {Device(0, 10, "NAS",
+                    {{"volumes", "HDD_1"}, {"shares", shares}, {"smb", json::object()}})});
     try {
       lanbed::LanBed refused(bed);
       ADD_FAILURE() << "served " << shares;
