@@ -31,6 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The unprivileged account that every Debian machine has (base-passwd), and smbd's own guest
+// account.
+constexpr const char* kDefaultShareAccount = "daemon";
+constexpr const char* kSmbGuestAccount = "nobody";
+
 // How long smbd may take to accept connections, and pdbedit to add the user.
 constexpr auto kStartLimit = std::chrono::seconds(8);
 
@@ -92,9 +97,13 @@ std::string SmbServer::Start(const DeviceConfig& config,
   const std::string pdbedit = smb.user.empty() ? std::string() : FindProgram("pdbedit");
   if (!smb.user.empty() && pdbedit.empty())
     return "pdbedit is not on PATH: install Debian's samba package";
-  // Never root: a guest would write as root wherever the shares folder is.
+  // Never root: a guest would write as root wherever the shares folder is. Not smbd's guest
+  // account (nobody) either: forced on a guest's share, it may not write in its own folders.
   std::string name = smb.account;
-  if (name.empty() && geteuid() == 0) name = "nobody";
+  if (name.empty() && geteuid() == 0) name = kDefaultShareAccount;
+  if (smb.user.empty() && name == kSmbGuestAccount)
+    return "smbd's guest account " + name +
+           " cannot own the folders of shares that guests write to: name another in smb.account";
   if (name.empty()) {
     const passwd* entry = getpwuid(geteuid());
     if (entry == nullptr) return "the account nasemu runs as has no name";

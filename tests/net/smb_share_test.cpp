@@ -150,33 +150,36 @@ uid_t UidOf(const std::string& path) {
 }
 
 TEST_F(SmbShares, LoginsWorkAsAnUnprivilegedAccountInTheFoldersGivenToIt) {
-  const passwd* nobody = getpwnam("nobody");
-  const passwd* daemon = getpwnam("daemon");
-  ASSERT_NE(nobody, nullptr);
-  ASSERT_NE(daemon, nullptr);
+  // getpwnam's answer lasts until its next call.
+  const passwd* entry = getpwnam("daemon");
+  ASSERT_NE(entry, nullptr);
+  const uid_t daemon = entry->pw_uid;
+  entry = getpwnam("nobody");
+  ASSERT_NE(entry, nullptr);
+  const uid_t nobody = entry->pw_uid;
   lanbed::LanBed bed(
       Bed("smbacct", 1, {PcInterface(0)},
           {Device(0, 10, "GUEST", {{"volumes", "HDD_1"}, {"smb", json::object()}}),
            Device(0, 11, "LOGIN",
                   {{"volumes", "HDD_1"},
-                   {"smb", {{"user", "admin"}, {"password", "pw"}, {"account", "daemon"}}}})}));
+                   {"smb", {{"user", "admin"}, {"password", "pw"}, {"account", "nobody"}}}})}));
   const std::string guest_share = bed.DeviceShares(0) + "/HDD_1";
   // Every folder of the share is the account's; the shares folder above them is not.
-  for (const std::string& folder : {"", "/Nas_Prog", "/Nas_Prog/BT", "/.systemfile/.codepages"})
-    EXPECT_EQ(UidOf(guest_share + folder), nobody->pw_uid) << folder;
+  for (const char* folder : {"", "/Nas_Prog", "/Nas_Prog/BT", "/.systemfile/.codepages"})
+    EXPECT_EQ(UidOf(guest_share + folder), daemon) << folder;
   EXPECT_EQ(UidOf(bed.DeviceShares(0)), 0u);
-  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT"), daemon->pw_uid);
+  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT"), nobody);
 
   // What a login writes is the account's, and a folder of root's takes nothing from it.
   fs::create_directory(guest_share + "/roots");
   auto result =
       Smbclient(bed, "10.77.1.10", "HDD_1", "-N", Put("mine.bin") + "; " + Put("roots/x"));
-  EXPECT_EQ(UidOf(guest_share + "/mine.bin"), nobody->pw_uid) << Said(result);
+  EXPECT_EQ(UidOf(guest_share + "/mine.bin"), daemon) << Said(result);
   EXPECT_NE(Said(result).find("NT_STATUS_ACCESS_DENIED"), std::string::npos) << Said(result);
   EXPECT_FALSE(fs::exists(guest_share + "/roots/x"));
   result = Smbclient(bed, "10.77.1.11", "HDD_1", "admin%pw", Put("mine.bin"));
   EXPECT_EQ(result.exit_code, 0) << Said(result);
-  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/mine.bin"), daemon->pw_uid);
+  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/mine.bin"), nobody);
 }
 
 TEST_F(SmbShares, NeverGivesAwayAFolderItDidNotMake) {
