@@ -2,11 +2,7 @@
 // outside its own folder, a name in use is refused before anything is touched, and `run` passes
 // standard input through and the command's output on as it comes.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include <thread>
 
 #include "tests/net/net_fixture.h"
+#include "tests/unit/unable_to_fork.h"
 
 namespace quenby::test {
 namespace {
@@ -196,20 +193,10 @@ TEST(LanbedRunAttached, ASignalRightAfterTheForkReachesTheCommand) {
 }
 
 TEST(LanbedRunAttached, AForkThatFailsLeavesTheSignalsAsTheyWere) {
-  // In a child of the test, as an account that may start no other process.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-        _exit(10);
-    }
-    const rlimit none{0, 0};
-    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+  const int status = quenby::testing::StatusWhereForkFails([] {
     try {
       lanbed::RunAttached({"true"});
-      _exit(12);
+      return 12;
     } catch (const std::runtime_error&) {
     }
     sigset_t blocked;
@@ -217,14 +204,11 @@ TEST(LanbedRunAttached, AForkThatFailsLeavesTheSignalsAsTheyWere) {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
       struct sigaction now {};
       sigaction(signal_number, nullptr, &now);
-      if (now.sa_handler != SIG_DFL || sigismember(&blocked, signal_number)) _exit(13);
+      if (now.sa_handler != SIG_DFL || sigismember(&blocked, signal_number)) return 13;
     }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no account to run as; 12: it forked; 13: changed";
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << "12: it forked; 13: the signals were left changed";
 }
 
 }  // namespace

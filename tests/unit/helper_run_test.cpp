@@ -3,9 +3,6 @@
 #include "emulator/helper_run.h"
 
 #include <dirent.h>
-#include <pwd.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tests/unit/unable_to_fork.h"
 
 namespace nasemu {
 namespace {
@@ -43,26 +42,13 @@ TEST(HelperRun, GivesTheInputAndSaysHowTheHelperEnded) {
 }
 
 TEST(HelperRun, AHelperThatCannotBeStartedLeavesNoDescriptorOpen) {
-  // In a child of the test, as an account without the right to start another process.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
-        _exit(10);
-    }
-    const rlimit none{0, 0};
-    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+  const int status = quenby::testing::StatusWhereForkFails([] {
     const int before = OpenDescriptors();
     const std::string why = RunWithInput({"/bin/true"}, "x", "/dev/null", std::chrono::seconds(5));
-    if (why.rfind("cannot start", 0) != 0) _exit(12);
-    _exit(OpenDescriptors() == before ? 0 : 13);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: no account to run as; 12: it started; 13: leaked";
+    if (why.rfind("cannot start", 0) != 0) return 12;
+    return OpenDescriptors() == before ? 0 : 13;
+  });
+  EXPECT_EQ(status, 0) << "12: it started; 13: a descriptor was left open";
 }
 
 }  // namespace
