@@ -19,15 +19,7 @@ WebCommand::WebCommand(CLI::App& app, GlobalOptions& globals) {
       "print the device's web page address once it answers on port 80 as the window's "
       "Configuration button checks it (\"Device is no longer available.\" and status 1 when "
       "not)");
-  command_->add_option("--device", device_, "the device's address (a.b.c.d)")->required();
-  command_
-      ->add_option("--type", type_filter_,
-                   "device type of an extended discovery reply, 0 for any (3)")
-      ->check(CLI::Range(0, 255));
-  command_
-      ->add_option("--subtype", subtype_filter_,
-                   "device subtype of an extended discovery reply, 0 for any (3)")
-      ->check(CLI::Range(0, 255));
+  AddDeviceOptions(*command_, device_, type_filter_, subtype_filter_);
   command_->add_flag("--open", open_,
                      "open the page too: with xdg-open on Linux, in the default browser as the "
                      "window does on Windows");

@@ -282,8 +282,8 @@ void ReadSmb(const json& root, DeviceConfig& config) {
   if (!block->is_object()) FailField("smb", "must be an object");
   SmbConfig smb;
   Nested("smb", [&] {
-    RefuseUnknownFields(
-        *block, {"folder", "user", "password", "read_only", "min_protocol", "max_protocol"});
+    RefuseUnknownFields(*block, {"folder", "user", "password", "account", "read_only",
+                                 "min_protocol", "max_protocol"});
     smb.folder = SmbFolder("folder", Text(*block, "folder", true));
     if (Find(*block, "user") != nullptr || Find(*block, "password") != nullptr) {
       smb.user = Text(*block, "user", true);
@@ -298,6 +298,14 @@ void ReadSmb(const json& root, DeviceConfig& config) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
           FailField("password", "must not hold a control byte");
     }
+    if (Find(*block, "account") != nullptr) {
+      smb.account = Text(*block, "account", true);
+      if (!ShareNameProblem(smb.account).empty() || smb.account.size() > 32)
+        FailField("account",
+                  "must name an account of the machine: 1 to 32 of letters, digits, '_', '-' "
+                  "and '.', not starting with '.': " +
+                      Excerpt(smb.account));
+    }
     smb.max_protocol = ProtocolOf(*block, "max_protocol", SmbProtocol::SMB3);
     smb.min_protocol =
         ProtocolOf(*block, "min_protocol",
@@ -306,9 +314,7 @@ void ReadSmb(const json& root, DeviceConfig& config) {
       FailField("min_protocol", "must not be newer than max_protocol");
   });
 
-  const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
-  const std::vector<std::string> names =
-      VolumeNames(volumes == config.answers.end() ? "" : volumes->second.value);
+  const std::vector<std::string> names = ServedVolumes(config);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (const std::string problem = ShareNameProblem(names[i]); !problem.empty())
       FailField("volumes", "a volume served over smb " + problem + ": " + Excerpt(names[i]));
@@ -332,6 +338,11 @@ void ReadSmb(const json& root, DeviceConfig& config) {
 }
 
 }  // namespace
+
+std::vector<std::string> ServedVolumes(const DeviceConfig& config) {
+  const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
+  return VolumeNames(volumes == config.answers.end() ? "" : volumes->second.value);
+}
 
 DeviceConfig ParseConfig(const std::string& json_text) {
   json root;

@@ -109,4 +109,6 @@ struct DeviceConfig {
 DeviceConfig ParseConfig(const std::string& json_text);
 DeviceConfig LoadConfig(const std::string& path);
 
+// The volumes a device with an smb block serves: those of its volumes answer's first value.
+std::vector<std::string> ServedVolumes(const DeviceConfig& config);
 }  // namespace nasemu

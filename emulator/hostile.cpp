@@ -11,6 +11,7 @@
 #include "emulator/config_fields.h"
 #include "emulator/crowd_plan.h"
 #include "emulator/requests.h"
+#include "protocol/dotted_quad.h"
 #include "protocol/typed_address.h"
 
 namespace nasemu {
@@ -18,6 +19,7 @@ namespace {
 
 using nlohmann::json;
 using Bytes = std::vector<std::uint8_t>;
+using quenby::HostOrder;
 using quenby::MessageKind;
 
 // The most datagrams one stream sends.
@@ -68,12 +70,6 @@ std::string NameFromHex(const json& root) {
   if (!found->is_string()) FailField("name_hex", "must be a text");
   const auto bytes = HexField("name_hex", found->get<std::string>());
   return std::string(bytes.begin(), bytes.end());
-}
-
-std::uint32_t HostOrder(const std::string& dotted) {
-  in_addr address{};
-  inet_pton(AF_INET, dotted.c_str(), &address);
-  return ntohl(address.s_addr);
 }
 
 void PutAddress(Bytes& bytes, const std::string& dotted) {

@@ -22,16 +22,12 @@
 #include "emulator/share_folders.h"
 #include "emulator/smb_server.h"
 #include "emulator/web_server.h"
+#include "protocol/in_addr.h"
 
 namespace {
 
 using namespace nasemu;
-
-in_addr ToInAddr(const std::string& dotted) {
-  in_addr address{};
-  inet_pton(AF_INET, dotted.c_str(), &address);
-  return address;
-}
+using quenby::ToInAddr;
 
 // Group membership and the multicast interface go by interface index, not by address, so that
 // they stay as they are when the device moves.
@@ -114,13 +110,19 @@ class Device {
       return 1;
     }
     if (!OpenLog(config.log_path, log_) || !OpenLog(config.sets_log_path, sets_log_)) return 1;
+    std::vector<std::string> folders = config.share_folders, made;
+    // A share's own folder is served even when share_folders leaves it out.
+    if (config.smb)
+      for (const std::string& volume : ServedVolumes(config))
+        if (std::find(folders.begin(), folders.end(), volume) == folders.end())
+          folders.push_back(volume);
     if (std::string error; !config.shares_path.empty() &&
-                           !MakeShareFolders(config.shares_path, config.share_folders, error)) {
+                           !MakeShareFolders(config.shares_path, folders, error, &made)) {
       std::fprintf(stderr, "nasemu: %s\n", error.c_str());
       return 1;
     }
     if (config.smb) {
-      if (const std::string error = smb_.Start(config); !error.empty()) {
+      if (const std::string error = smb_.Start(config, made); !error.empty()) {
         std::fprintf(stderr, "nasemu: %s\n", error.c_str());
         return 1;
       }

@@ -49,17 +49,28 @@ bool IsShareFolder(std::string_view folder) {
 }
 
 bool MakeShareFolders(const std::string& root, const std::vector<std::string>& folders,
-                      std::string& error) {
+                      std::string& error, std::vector<std::string>* made) {
   namespace fs = std::filesystem;
   std::error_code failed;
   fs::create_directories(root, failed);
-  for (const std::string& folder : folders) {
-    if (failed) break;
-    fs::create_directories(fs::path(root) / folder, failed);
-    if (failed) error = "cannot make " + root + "/" + folder + ": " + failed.message();
+  if (failed) {
+    error = "cannot make " + root + ": " + failed.message();
+    return false;
   }
-  if (failed && error.empty()) error = "cannot make " + root + ": " + failed.message();
-  return !failed;
+  for (const std::string& folder : folders) {
+    // One part at a time, so that every folder made on the way is known.
+    std::string below;
+    for (std::string_view part : Parts(folder, '/')) {
+      below += (below.empty() ? "" : "/") + std::string(part);
+      if (fs::create_directory(fs::path(root) / below, failed) && made != nullptr)
+        made->push_back(below);
+      if (failed) {
+        error = "cannot make " + root + "/" + below + ": " + failed.message();
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace nasemu

@@ -16,8 +16,10 @@ std::vector<std::string> DefaultShareFolders(std::string_view volumes);
 // True when `folder` stays inside the shares folder: relative, with no empty, "." or ".." part.
 bool IsShareFolder(std::string_view folder);
 
-// Makes `root` and each folder below it; false with a message on the first that fails.
+// Makes `root` and each folder below it; false with a message on the first that fails. Each
+// folder it makes, the folders on the way included, is added to `made` (when given) as its
+// path below `root`, a folder before those inside it.
 bool MakeShareFolders(const std::string& root, const std::vector<std::string>& folders,
-                      std::string& error);
+                      std::string& error, std::vector<std::string>* made = nullptr);
 
 }  // namespace nasemu

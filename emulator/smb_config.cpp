@@ -71,6 +71,20 @@ std::vector<SmbShare> SmbShares(const SmbConfig& smb, const std::vector<std::str
   return shares;
 }
 
+std::vector<std::string> ServedFolders(const std::string& volume,
+                                       const std::vector<std::string>& folders) {
+  std::vector<std::string> served{volume};
+  for (const std::string& folder : folders) {
+    if (folder.rfind(volume + "/", 0) != 0) continue;
+    for (std::size_t end = folder.find('/', volume.size() + 1);; end = folder.find('/', end + 1)) {
+      const std::string part = folder.substr(0, end);
+      if (std::find(served.begin(), served.end(), part) == served.end()) served.push_back(part);
+      if (end == std::string::npos) break;
+    }
+  }
+  return served;
+}
+
 std::string SmbConfText(const SmbConfig& smb, const std::vector<SmbShare>& shares,
                         const std::string& account) {
   const bool guests = smb.user.empty();

@@ -17,6 +17,7 @@ struct SmbConfig {
   std::string folder;    // smbd's config, private, lock, state, cache, pid and log folders
   std::string user;      // with `password`: the one login served; "" serves guests
   std::string password;  // never written to smb.conf: it goes to pdbedit's input
+  std::string account;   // the machine's account every login works as; "" lets nasemu choose
   std::vector<std::string> read_only;  // volumes that refuse writes
   SmbProtocol min_protocol = SmbProtocol::SMB2;
   SmbProtocol max_protocol = SmbProtocol::SMB3;
@@ -38,9 +39,14 @@ std::vector<std::string> VolumeNames(std::string_view volumes);
 std::vector<SmbShare> SmbShares(const SmbConfig& smb, const std::vector<std::string>& volumes,
                                 const std::string& shares_path);
 
-// smb.conf for the device. Every login becomes `account` (a Unix account that exists, the one
-// nasemu runs as), so that no account is added to the machine: a configured user through the
-// username map, a guest through `force user`.
+// The folders of a volume's share that its account owns, below the shares folder: the volume's
+// own, then each of `folders` inside it with the folders on its way, each after those above it.
+std::vector<std::string> ServedFolders(const std::string& volume,
+                                       const std::vector<std::string>& folders);
+
+// smb.conf for the device. Every login becomes `account` (an unprivileged account of the
+// machine), so that no account is added to it: a configured user through the username map, a
+// guest through `force user`.
 std::string SmbConfText(const SmbConfig& smb, const std::vector<SmbShare>& shares,
                         const std::string& account);
 

@@ -22,34 +22,22 @@
 #include <thread>
 #include <vector>
 
+#include "emulator/helper_run.h"
+#include "emulator/share_owner.h"
+
 namespace nasemu {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The unprivileged account that every Debian machine has (base-passwd), and smbd's own guest
+// account.
+constexpr const char* kDefaultShareAccount = "daemon";
+constexpr const char* kSmbGuestAccount = "nobody";
+
 // How long smbd may take to accept connections, and pdbedit to add the user.
 constexpr auto kStartLimit = std::chrono::seconds(8);
-
-// The program's path along PATH, as execvp would find it; "" when it is not there.
-std::string FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path == nullptr ? "/usr/sbin:/usr/bin:/sbin:/bin" : path;
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-std::string StatusText(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
 
 std::vector<char*> ArgvOf(std::vector<std::string>& arguments) {
   std::vector<char*> argv;
@@ -72,38 +60,10 @@ std::string AddUser(const std::string& pdbedit, const std::string& conf, const S
                     const std::string& account, const std::string& log_folder) {
   std::error_code ignored;
   fs::remove(smb.folder + "/private/passdb.tdb", ignored);  // a kept folder's earlier user
-  int input[2];
-  if (pipe2(input, O_CLOEXEC) != 0) return "cannot make a pipe for pdbedit";
   const std::string log = log_folder + "/pdbedit.log";
-  std::vector<std::string> arguments{pdbedit, "-s", conf, "-a", "-u", account, "-t"};
-  auto argv = ArgvOf(arguments);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid < 0) return "cannot start pdbedit";
-  if (pid == 0) {
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || dup2(input[0], 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(input[0]);
-  const std::string lines = smb.password + "\n" + smb.password + "\n";
-  const bool written =
-      write(input[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
-  close(input[1]);
-  int status = 0;
-  const auto deadline = Clock::now() + kStartLimit;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return "pdbedit did not add the SMB user in time; see " + log;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "pdbedit did not add the SMB user (" + StatusText(status) + "); see " + log;
-  return {};
+  const std::string why = RunWithInput({pdbedit, "-s", conf, "-a", "-u", account, "-t"},
+                                       smb.password + "\n" + smb.password + "\n", log, kStartLimit);
+  return why.empty() ? why : "pdbedit did not add the SMB user (" + why + "); see " + log;
 }
 
 // A connection to port 445 of `ip` is accepted.
@@ -129,38 +89,51 @@ SmbServer::~SmbServer() {
   if (ended_fd_ >= 0) close(ended_fd_);
 }
 
-std::string SmbServer::Start(const DeviceConfig& config) {
+std::string SmbServer::Start(const DeviceConfig& config,
+                             const std::vector<std::string>& made_folders) {
   const SmbConfig& smb = *config.smb;
   const std::string smbd = FindProgram("smbd");
   if (smbd.empty()) return "smbd is not on PATH: install Debian's samba package";
   const std::string pdbedit = smb.user.empty() ? std::string() : FindProgram("pdbedit");
   if (!smb.user.empty() && pdbedit.empty())
     return "pdbedit is not on PATH: install Debian's samba package";
-  const passwd* entry = getpwuid(geteuid());
-  if (entry == nullptr) return "the account nasemu runs as has no name";
-  const std::string account = entry->pw_name;
+  // Never root: a guest would write as root wherever the shares folder is. Not smbd's guest
+  // account (nobody) either: forced on a guest's share, it may not write in its own folders.
+  std::string name = smb.account;
+  if (name.empty() && geteuid() == 0) name = kDefaultShareAccount;
+  if (smb.user.empty() && name == kSmbGuestAccount)
+    return "smbd's guest account " + name +
+           " cannot own the folders of shares that guests write to: name another in smb.account";
+  if (name.empty()) {
+    const passwd* entry = getpwuid(geteuid());
+    if (entry == nullptr) return "the account nasemu runs as has no name";
+    name = entry->pw_name;
+  }
+  ShareAccount account;
+  if (std::string error; !FindShareAccount(name, account, error)) return error;
 
-  const auto volumes = config.answers.find(quenby::SubCode::QueryVolumes);
-  const std::vector<SmbShare> shares =
-      SmbShares(smb, VolumeNames(volumes == config.answers.end() ? "" : volumes->second.value),
-                config.shares_path);
+  const std::vector<SmbShare> shares = SmbShares(smb, ServedVolumes(config), config.shares_path);
   std::error_code failed;
   for (const std::string& folder : SmbFolders(smb.folder))
     if (fs::create_directories(folder, failed); failed)
       return "cannot make " + folder + ": " + failed.message();
-  // A share's folder is served even when share_folders leaves it out.
+  std::vector<std::string> served;
   for (const SmbShare& share : shares)
-    if (fs::create_directories(share.path, failed); failed)
-      return "cannot make " + share.path + ": " + failed.message();
+    for (std::string& folder : ServedFolders(share.name, config.share_folders))
+      served.push_back(std::move(folder));
+  if (std::string error = GiveShareFolders(config.shares_path, served, made_folders, account);
+      !error.empty())
+    return error;
   log_folder_ = smb.folder + "/log";
   const std::string conf = smb.folder + "/smb.conf";
   std::string error;
-  if (!WriteText(conf, SmbConfText(smb, shares, account), error) ||
+  if (!WriteText(conf, SmbConfText(smb, shares, account.name), error) ||
       (!smb.user.empty() &&
-       !WriteText(smb.folder + "/users.map", UsernameMapText(smb, account), error)))
+       !WriteText(smb.folder + "/users.map", UsernameMapText(smb, account.name), error)))
     return error;
   if (!smb.user.empty())
-    if (error = AddUser(pdbedit, conf, smb, account, log_folder_); !error.empty()) return error;
+    if (error = AddUser(pdbedit, conf, smb, account.name, log_folder_); !error.empty())
+      return error;
 
   std::vector<std::string> arguments{smbd, "--foreground", "--no-process-group", "-s",
                                      conf, "-l",           log_folder_};

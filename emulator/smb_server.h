@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "emulator/config.h"
 
@@ -18,10 +19,12 @@ class SmbServer {
   SmbServer(const SmbServer&) = delete;
   SmbServer& operator=(const SmbServer&) = delete;
 
-  // Writes smbd's files into the config's SMB folder, registers its user, starts smbd and
-  // waits until it accepts connections on port 445 of the device's address. "" when it
-  // serves, otherwise why not.
-  std::string Start(const DeviceConfig& config);
+  // Gives the shares' folders to the account the logins work as (of them, only those of
+  // `made_folders`, the folders below the shares folder made at this start, unless they are
+  // its already), writes smbd's files into the config's SMB folder, registers its user, starts
+  // smbd and waits until it accepts connections on port 445 of the device's address. "" when
+  // it serves, otherwise why not.
+  std::string Start(const DeviceConfig& config, const std::vector<std::string>& made_folders);
 
   // Readable once smbd has ended (a pidfd), -1 before Start.
   int ended_fd() const { return ended_fd_; }

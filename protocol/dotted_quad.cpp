@@ -103,4 +103,14 @@ std::optional<std::array<std::uint8_t, 4>> DottedQuadBytes(std::string_view text
   return bytes;
 }
 
+std::uint32_t HostOrder(const std::array<std::uint8_t, 4>& bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+std::uint32_t HostOrder(std::string_view text) {
+  const auto bytes = DottedQuadBytes(text);
+  return bytes ? HostOrder(*bytes) : 0;
+}
+
 }  // namespace quenby

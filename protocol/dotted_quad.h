@@ -17,4 +17,9 @@ std::int32_t ParseDottedQuad(std::string_view text, std::uint32_t* address = nul
 // The same address as its four bytes, first octet first; nothing when `text` is none.
 std::optional<std::array<std::uint8_t, 4>> DottedQuadBytes(std::string_view text);
 
+// An address as one number, its first octet highest, for arithmetic on addresses and masks.
+std::uint32_t HostOrder(const std::array<std::uint8_t, 4>& bytes);
+// The same for a text in the forms ParseDottedQuad reads; 0 (0.0.0.0) for a text that is none.
+std::uint32_t HostOrder(std::string_view text);
+
 }  // namespace quenby

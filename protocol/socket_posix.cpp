@@ -25,17 +25,12 @@
 #include <map>
 #include <vector>
 
+#include "protocol/in_addr.h"
 #include "protocol/link_kind.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {
 namespace {
-
-in_addr ToInAddr(const std::string& dotted) {
-  in_addr address{};
-  inet_pton(AF_INET, dotted.c_str(), &address);
-  return address;
-}
 
 // The card an address label names: "eth0:1" is an alias address of eth0, and the kernel knows
 // only the card's name.

@@ -4,16 +4,11 @@
 #include <ws2tcpip.h>
 
 #include "protocol/adapter_links.h"
+#include "protocol/in_addr.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {
 namespace {
-
-in_addr ToInAddr(const std::string& dotted) {
-  in_addr address{};
-  address.s_addr = inet_addr(dotted.c_str());
-  return address;
-}
 
 template <typename T>
 void SetOption(SOCKET socket, int level, int name, const T& value) {

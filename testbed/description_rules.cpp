@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "emulator/crowd_plan.h"
+#include "protocol/dotted_quad.h"
 #include "protocol/typed_address.h"
 
 namespace lanbed {
 namespace {
 
 using nlohmann::json;
+using quenby::HostOrder;
 
 // Bridges one bed makes at most.
 constexpr int kMaxLans = 256;
@@ -46,11 +48,6 @@ const json& Field(const json& object, const std::string& field, json::value_t ty
 
 bool Has(const json& object, const std::string& field) {
   return object.contains(field);
-}
-
-std::uint32_t HostOrder(const std::array<std::uint8_t, 4>& bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-         std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
 std::string Dotted(std::uint32_t address) {

@@ -2,7 +2,9 @@
 
 #include "testbed/description_rules.h"
 
-#include <arpa/inet.h>
+#include "emulator/config.h"
+#include "protocol/dotted_quad.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,13 +22,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const char* const kIp = "ip";
-
-int PrefixOf(const std::string& netmask) {
-  in_addr mask{};
-  if (inet_pton(AF_INET, netmask.c_str(), &mask) != 1)
-    throw std::runtime_error("bad netmask " + netmask);
-  return __builtin_popcount(ntohl(mask.s_addr));
-}
 
 // Every namespace of a bed starts with this, so that leftovers can be found by name.
 std::string NamespacePrefix(const std::string& bed_name) {
@@ -82,7 +77,64 @@ void RemoveNamespace(const std::string& ns) {
   fs::remove_all("/etc/netns/" + ns, ignored);
 }
 
+// A device's config with the files the bed gives it by default, in the bed's folder.
+json WithBedFiles(json config, const std::string& stem) {
+  if (!config.contains("log")) config["log"] = stem + ".log";
+  if (!config.contains("sets_log")) config["sets_log"] = stem + ".sets.jsonl";
+  if (!config.contains("shares")) config["shares"] = stem + ".shares";
+  // smbd's own folders, its config and its logs; nasemu refuses an smb that is no object.
+  if (config.contains("smb") && config["smb"].is_object() && !config["smb"].contains("folder"))
+    config["smb"]["folder"] = stem + ".smb";
+  return config;
+}
+
+// nasemu's own reading of a device's config, before anything is made, its refusal named as the
+// description's field.
+void CheckDeviceConfig(const json& config, const std::string& path) {
+  try {
+    nasemu::ParseConfig(config.dump());
+  } catch (const nasemu::ConfigError& error) {
+    const std::string text = error.what();
+    const std::string lead = "config field '";
+    if (text.rfind(lead, 0) == 0)
+      throw std::runtime_error("LAN description field '" + path + "." + text.substr(lead.size()));
+    throw std::runtime_error("LAN description field '" + path + "': " + text);
+  }
+}
+
+// The process that runs a bed (its lanbed up or run) leaves its id and start time here.
+std::string RunnerFile(const std::string& folder) {
+  return folder + "/lanbed.pid";
+}
+
+// A process's start time since the machine's boot, "" when there is no such process: with its
+// id, it tells the process from a later one of the same id.
+std::string StartTimeOf(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return {};
+  std::istringstream fields(stat.substr(name_end + 2));
+  std::string field;
+  // The state is field 3 and the start time field 22.
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i == 3 && field == "Z") return {};
+  }
+  return fields ? field : std::string();
+}
+
 }  // namespace
+
+pid_t RunnerOf(const std::string& bed_name) {
+  std::istringstream marked(ReadFile(RunnerFile(FolderOf(bed_name))));
+  pid_t pid = 0;
+  std::string started;
+  if (!(marked >> pid >> started) || pid <= 0 || started != StartTimeOf(pid)) return 0;
+  return pid;
+}
+
+void LanBed::MarkRunner() const {
+  WriteFile(RunnerFile(folder_), std::to_string(getpid()) + " " + StartTimeOf(getpid()) + "\n");
+}
 
 int RemoveLeftovers(const std::string& bed_name) {
   const std::string folder = FolderOf(bed_name);  // refuses a name no bed can have
@@ -178,6 +230,15 @@ void LanBed::Build(const json& description) {
   const json& pc = description.at("pc");
   hostname_ = pc.value("hostname", "pc-" + name_).substr(0, 63);
 
+  // nasemu's refusal of a config, before anything is made.
+  const json devices = description.value("devices", json::array());
+  std::vector<json> configs;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    configs.push_back(
+        WithBedFiles(devices[i].at("nasemu"), FolderOf(name_) + "/device" + std::to_string(i)));
+    CheckDeviceConfig(configs.back(), "devices[" + std::to_string(i) + "].nasemu");
+  }
+
   // A name in use is refused before anything of the running bed is touched; the bridge
   // namespace, which `ip netns add` makes only when it is not there, claims the name.
   const std::string in_use = "bed " + name_ +
@@ -229,31 +290,25 @@ void LanBed::Build(const json& description) {
   fs::create_directories("/etc/netns/" + pc_namespace_);
   WriteFile("/etc/netns/" + pc_namespace_ + "/hosts", hosts);
 
-  const json devices = description.value("devices", json::array());
   for (std::size_t i = 0; i < devices.size(); ++i)
-    StartDevice(i, devices[i].at("lan").get<int>(), devices[i].at("nasemu"));
+    StartDevice(i, devices[i].at("lan").get<int>(), configs[i]);
 }
 
-void LanBed::StartDevice(std::size_t index, int lan, json config) {
+void LanBed::StartDevice(std::size_t index, int lan, const json& config) {
   const std::string ns = device_namespace(index);
   AddNamespace(ns);
   AddLink("d" + std::to_string(index), lan, ns, "eth0");
   const std::string ip = config.at("ip").get<std::string>();
   const std::string netmask = config.at("netmask").get<std::string>();
-  RunOrThrow(
-      {kIp, "-n", ns, "addr", "add", ip + "/" + std::to_string(PrefixOf(netmask)), "dev", "eth0"});
+  RunOrThrow({kIp, "-n", ns, "addr", "add",
+              ip + "/" + std::to_string(__builtin_popcount(quenby::HostOrder(netmask))), "dev",
+              "eth0"});
   RunOrThrow({kIp, "-n", ns, "route", "add", "224.0.0.0/4", "dev", "eth0"});
 
   const std::string stem = DeviceStem(index);
-  if (!config.contains("log")) config["log"] = stem + ".log";
-  if (!config.contains("sets_log")) config["sets_log"] = stem + ".sets.jsonl";
-  if (!config.contains("shares")) config["shares"] = stem + ".shares";
-  // smbd's own folders, its config and its logs; nasemu refuses an smb that is no object.
-  if (config.contains("smb") && config["smb"].is_object() && !config["smb"].contains("folder"))
-    config["smb"]["folder"] = stem + ".smb";
-  device_shares_.push_back(config["shares"].get<std::string>());
-  device_logs_.push_back(config["log"].get<std::string>());
-  device_sets_logs_.push_back(config["sets_log"].get<std::string>());
+  device_shares_.push_back(config.at("shares").get<std::string>());
+  device_logs_.push_back(config.at("log").get<std::string>());
+  device_sets_logs_.push_back(config.at("sets_log").get<std::string>());
   WriteFile(device_logs_.back(), "");
   WriteFile(device_sets_logs_.back(), "");
   WriteFile(stem + ".json", config.dump(2));

@@ -37,6 +37,9 @@ class LanBed {
   // Removes every namespace, process and file of the bed. Safe to call twice.
   void Down();
 
+  // Marks this process as the one that runs the bed (lanbed up or run): RunnerOf names it.
+  void MarkRunner() const;
+
   // Runs a command in the PC namespace, under the PC's own host name.
   CommandResult RunInPc(const std::vector<std::string>& argv,
                         std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
@@ -65,7 +68,8 @@ class LanBed {
   void SetUpNamespace(const std::string& name);
   void AddLink(const std::string& bridge_port, int lan, const std::string& host_namespace,
                const std::string& interface_name);
-  void StartDevice(std::size_t index, int lan, nlohmann::json config);
+  // `config` with the bed's files filled in.
+  void StartDevice(std::size_t index, int lan, const nlohmann::json& config);
   // The PC's view of /sys/class/net in which the `wireless` interfaces are Wi-Fi cards.
   void MarkWireless(const std::vector<std::string>& wireless);
   // The bed's files of one device are this plus .json, .out, .log, .sets.jsonl, .shares and
@@ -90,6 +94,9 @@ class LanBed {
 // namespaces, what runs in them, its folder. Throws std::runtime_error for a name that no bed
 // can have. Returns the number of namespaces removed.
 int RemoveLeftovers(const std::string& bed_name);
+
+// The process that marked itself as running the bed of that name and still runs, 0 when none.
+pid_t RunnerOf(const std::string& bed_name);
 
 // A bed name that no other bed running on this machine has.
 std::string UniqueName(const std::string& stem);

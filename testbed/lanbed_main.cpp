@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "emulator/helper_run.h"
+#include "testbed/description_rules.h"
 #include "testbed/lan_bed.h"
 
 namespace {
@@ -16,10 +18,33 @@ volatile sig_atomic_t g_stop = 0;
 nlohmann::json ReadDescription(const std::string& path, const std::string& name) {
   std::ifstream file(path);
   if (!file) throw std::runtime_error("cannot read " + path);
-  nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
-  if (description.is_discarded()) throw std::runtime_error(path + " is not JSON");
+  nlohmann::json description;
+  try {
+    description = nlohmann::json::parse(file);
+  } catch (const nlohmann::json::exception& error) {
+    // Its text says where: "parse error at line 3, column 14: ...", after a code of its own.
+    const std::string what = error.what();
+    const std::size_t where = what.find("parse error");
+    throw std::runtime_error(
+        path + " is not JSON: " + (where == std::string::npos ? what : what.substr(where)));
+  }
   if (!name.empty()) description["name"] = name;
   return description;
+}
+
+// `up` keeps the bed until one of these; blocked but while it waits, so that none falls
+// between the look at the flag and the wait, or ends it before its bed is removed.
+void StopOnSignals(sigset_t& waiting_mask) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  struct sigaction stop {};
+  stop.sa_handler = [](int) { g_stop = 1; };
+  sigemptyset(&stop.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&stops, signal_number);
+    sigaction(signal_number, &stop, nullptr);
+  }
+  sigprocmask(SIG_BLOCK, &stops, &waiting_mask);
 }
 
 }  // namespace
@@ -34,8 +59,10 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(1);
   app.footer(
-      "Exit status: run gives the command's own status (128 + the signal that ended it); 1 the "
-      "LAN could not be built or removed, or a bed of that name is in use; 2 a usage error.\n"
+      "Exit status: run gives the command's own status (128 + the signal that ended it), 127 "
+      "when there is no such command; 1 the LAN could not be built or removed, or a bed of that "
+      "name is in use; 2 a usage error, or down of a bed that a running lanbed up or run keeps "
+      "(it names that lanbed's pid).\n"
       "The description's fields are described in docs/emulated-lan.md "
       "(/usr/share/doc/quenby-tools/docs/emulated-lan.md when installed).");
   std::string file, name;
@@ -65,12 +92,37 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (down->parsed()) {
+    try {
+      lanbed::CheckName(name);
+    } catch (const std::runtime_error& error) {
+      std::fprintf(stderr, "lanbed: %s\n", error.what());
+      return 2;
+    }
+  }
+  // As a shell would refuse it, but before a LAN is built for it.
+  if (run->parsed() && nasemu::FindProgram(command.front()).empty()) {
+    std::fprintf(stderr, "lanbed: cannot run %s: no such program, or not one that can be run\n",
+                 command.front().c_str());
+    return 127;
+  }
+  sigset_t waiting_mask;
+  if (up->parsed()) StopOnSignals(waiting_mask);
+
   try {
     if (down->parsed()) {
+      if (const pid_t runner = lanbed::RunnerOf(name); runner > 0) {
+        std::fprintf(stderr,
+                     "lanbed: bed %s is in use: lanbed (pid %d) runs it and removes it when it "
+                     "ends (Ctrl-C there, or kill %d)\n",
+                     name.c_str(), static_cast<int>(runner), static_cast<int>(runner));
+        return 2;
+      }
       std::printf("removed %d namespaces of %s\n", lanbed::RemoveLeftovers(name), name.c_str());
       return 0;
     }
     lanbed::LanBed bed(ReadDescription(file, name));
+    bed.MarkRunner();
     if (run->parsed()) {
       const int status = lanbed::RunAttached(bed.PcCommand(command));
       bed.Down();
@@ -79,9 +131,7 @@ int main(int argc, char** argv) {
     std::printf("LAN %s is up; PC namespace %s. Ctrl-C removes it.\n", bed.name().c_str(),
                 bed.pc_namespace().c_str());
     std::fflush(stdout);
-    signal(SIGINT, [](int) { g_stop = 1; });
-    signal(SIGTERM, [](int) { g_stop = 1; });
-    while (!g_stop) pause();
+    while (!g_stop) sigsuspend(&waiting_mask);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lanbed: %s\n", error.what());

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,28 +116,50 @@ void PassOn(int signal_number) {
 
 }  // namespace
 
-int RunAttached(const std::vector<std::string>& argv, int* interrupted) {
+int RunAttached(const std::vector<std::string>& argv, int* interrupted,
+                const AttachedRunHooks& hooks) {
   auto args = ArgvOf(argv);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  // Blocked from before the fork until the child is known, so that a signal in between waits
+  // to be passed on instead of being lost.
+  sigset_t passed, before_mask;
+  sigemptyset(&passed);
+  for (const int signal_number : signals) sigaddset(&passed, signal_number);
+  sigprocmask(SIG_BLOCK, &passed, &before_mask);
   struct sigaction pass_on {};
   pass_on.sa_handler = PassOn;
   sigemptyset(&pass_on.sa_mask);
   struct sigaction before[3]{};
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) sigaction(signals[i], &pass_on, &before[i]);
+  const auto restore = [&] {
+    for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+    sigprocmask(SIG_SETMASK, &before_mask, nullptr);
+  };
   g_attached_signal = 0;
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid < 0) {
+    const int error = errno;
+    restore();
+    throw std::runtime_error(std::string("cannot start ") + argv.at(0) + ": " +
+                             std::strerror(error));
+  }
   if (pid == 0) {
-    // Handlers do not survive exec; the child starts with the defaults.
+    if (hooks.in_child) hooks.in_child();
+    // The command starts as it would without this program: its handlers and mask; a signal
+    // that came meanwhile then acts on it.
+    restore();
     execvp(args[0], args.data());
     _exit(127);
   }
+  if (hooks.after_fork) hooks.after_fork();
   g_attached_child = pid;
+  sigprocmask(SIG_SETMASK, &before_mask, nullptr);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  sigprocmask(SIG_BLOCK, &passed, nullptr);
   g_attached_child = 0;
-  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+  restore();
   if (interrupted != nullptr) *interrupted = g_attached_signal;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -21,8 +21,15 @@ CommandResult Run(const std::vector<std::string>& argv,
 // and error, so that what it reads and writes passes as it comes. SIGINT, SIGTERM and SIGHUP
 // that reach this program while it runs are passed on to it and then reported by
 // `interrupted`, so that the caller can still clean up. Returns its exit status (128 + signal
-// when a signal ended it), 127 when it cannot be started.
-int RunAttached(const std::vector<std::string>& argv, int* interrupted = nullptr);
+// when a signal ended it), 127 when it cannot be started; throws std::runtime_error, with the
+// signal handlers as they were, when it cannot fork.
+// `hooks` are for tests: what runs where a signal may fall, right after the fork.
+struct AttachedRunHooks {
+  void (*after_fork)() = nullptr;  // in this program, before the child is known
+  void (*in_child)() = nullptr;    // in the child, before it starts the command
+};
+int RunAttached(const std::vector<std::string>& argv, int* interrupted = nullptr,
+                const AttachedRunHooks& hooks = {});
 // Runs and throws std::runtime_error with the command and its error output unless it exits 0.
 void RunOrThrow(const std::vector<std::string>& argv);
 

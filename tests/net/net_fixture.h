@@ -2,6 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +88,30 @@ inline std::map<std::string, std::string> InterfacesByName(const json& devices) 
 inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Makes the folders of `relative` below a device's share folder `share` as the device's own are:
+// owned like the share folder, by the account its logins work as.
+inline void MakeFoldersOnShare(const std::string& share, const std::string& relative) {
+  struct stat owner {};
+  ASSERT_EQ(stat(share.c_str(), &owner), 0) << share;
+  std::filesystem::path path = share;
+  for (const auto& part : std::filesystem::path(relative)) {
+    path /= part;
+    std::filesystem::create_directory(path);
+    ASSERT_EQ(lchown(path.c_str(), owner.st_uid, owner.st_gid), 0) << path;
+  }
+}
+
+// A file on a device's share, with its folders, as one written over SMB would be.
+inline void WriteFileOnShare(const std::string& share, const std::string& relative,
+                             const std::string& bytes) {
+  const std::filesystem::path path = std::filesystem::path(share) / relative;
+  MakeFoldersOnShare(share, std::filesystem::path(relative).parent_path().string());
+  lanbed::WriteFile(path.string(), bytes);
+  struct stat owner {};
+  ASSERT_EQ(stat(share.c_str(), &owner), 0) << share;
+  ASSERT_EQ(lchown(path.c_str(), owner.st_uid, owner.st_gid), 0) << path;
 }
 
 inline double SecondsOf(const std::function<void()>& run) {

@@ -3,10 +3,13 @@
 // read-only and dialect settings hold, the shares survive a move, and nothing of a device's
 // SMB outlives the device.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -138,6 +141,77 @@ TEST_F(SmbShares, GuestUserReadOnlyAndSmb1DevicesServeAsConfigured) {
 
   // What smbd logs is kept in the device's folder.
   EXPECT_NE(lanbed::ReadFile(bed.folder() + "/device0.smb/log/log.smbd"), "");
+}
+
+uid_t UidOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status.st_uid;
+}
+
+TEST_F(SmbShares, LoginsWorkAsAnUnprivilegedAccountInTheFoldersGivenToIt) {
+  // getpwnam's answer lasts until its next call.
+  const passwd* entry = getpwnam("daemon");
+  ASSERT_NE(entry, nullptr);
+  const uid_t daemon = entry->pw_uid;
+  entry = getpwnam("nobody");
+  ASSERT_NE(entry, nullptr);
+  const uid_t nobody = entry->pw_uid;
+  lanbed::LanBed bed(
+      Bed("smbacct", 1, {PcInterface(0)},
+          {Device(0, 10, "GUEST", {{"volumes", "HDD_1"}, {"smb", json::object()}}),
+           Device(0, 11, "LOGIN",
+                  {{"volumes", "HDD_1"},
+                   {"smb", {{"user", "admin"}, {"password", "pw"}, {"account", "nobody"}}}})}));
+  const std::string guest_share = bed.DeviceShares(0) + "/HDD_1";
+  // Every folder of the share is the account's; the shares folder above them is not.
+  for (const char* folder : {"", "/Nas_Prog", "/Nas_Prog/BT", "/.systemfile/.codepages"})
+    EXPECT_EQ(UidOf(guest_share + folder), daemon) << folder;
+  EXPECT_EQ(UidOf(bed.DeviceShares(0)), 0u);
+  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/Nas_Prog/BT"), nobody);
+
+  // What a login writes is the account's, and a folder of root's takes nothing from it.
+  fs::create_directory(guest_share + "/roots");
+  auto result =
+      Smbclient(bed, "10.77.1.10", "HDD_1", "-N", Put("mine.bin") + "; " + Put("roots/x"));
+  EXPECT_EQ(UidOf(guest_share + "/mine.bin"), daemon) << Said(result);
+  EXPECT_NE(Said(result).find("NT_STATUS_ACCESS_DENIED"), std::string::npos) << Said(result);
+  EXPECT_FALSE(fs::exists(guest_share + "/roots/x"));
+  result = Smbclient(bed, "10.77.1.11", "HDD_1", "admin%pw", Put("mine.bin"));
+  EXPECT_EQ(result.exit_code, 0) << Said(result);
+  EXPECT_EQ(UidOf(bed.DeviceShares(1) + "/HDD_1/mine.bin"), nobody);
+}
+
+TEST_F(SmbShares, NeverGivesAwayAFolderItDidNotMake) {
+  // A volume's folder that is there already, root's, or a link to a folder elsewhere.
+  const std::string outside = ::testing::TempDir() + "/" + lanbed::UniqueName("smb-outside");
+  fs::create_directories(outside);
+  const std::function<void(const std::string&)> prepared[] = {
+      [](const std::string& shares) { fs::create_directories(shares + "/HDD_1"); },
+      [&](const std::string& shares) {
+        fs::create_directories(shares);
+        fs::create_directory_symlink(outside, shares + "/HDD_1");
+      },
+  };
+  for (const auto& prepare : prepared) {
+    const std::string shares = ::testing::TempDir() + "/" + lanbed::UniqueName("smb-given");
+    prepare(shares);
+    const json bed =
+        Bed("smbgive", 1, {PcInterface(0)},
+            {Device(0, 10, "NAS",
+                    {{"volumes", "HDD_1"}, {"shares", shares}, {"smb", json::object()}})});
+    try {
+      lanbed::LanBed refused(bed);
+      ADD_FAILURE() << "served " << shares;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(shares + "/HDD_1"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_EQ(UidOf(shares + "/HDD_1"), 0u);
+    EXPECT_EQ(UidOf(outside), 0u);
+    fs::remove_all(shares);
+  }
+  fs::remove_all(outside);
 }
 
 TEST_F(SmbShares, ServesOnAfterAMoveAndNothingOutlivesTheDevice) {

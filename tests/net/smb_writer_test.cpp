@@ -64,9 +64,8 @@ lanbed::LanBed* SmbWriter::bed_ = nullptr;
 
 TEST_F(SmbWriter, WritesEachFileByteForByteAndNamesWhatItCannotWrite) {
   const std::string share = Share(0, "HDD_1");
-  std::filesystem::create_directories(share + "/.systemfile/.codepages");
   // A file an earlier installation left is replaced, not appended to.
-  lanbed::WriteFile(share + "/.systemfile/.codepages/b", std::string(400000, 'x'));
+  WriteFileOnShare(share, ".systemfile/.codepages/b", std::string(400000, 'x'));
 
   const auto outcomes =
       Probe(*bed_, 10,

@@ -2,6 +2,8 @@
 // parser, which differs only in what may follow the last number.
 #include "protocol/dotted_quad.h"
 
+#include "protocol/in_addr.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -67,6 +69,25 @@ TEST(ParseDottedQuad, ClassicForms) {
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(Parsed(text), expected) << '"' << text << '"';
+}
+
+// Arithmetic on addresses (crowds, masks) and the socket calls both read an address this way.
+TEST(HostOrder, FirstOctetHighestAndNoneForAText) {
+  const std::pair<std::string_view, std::uint32_t> cases[] = {
+      {"10.77.2.254", 0x0A4D02FE},
+      {"255.255.255.0", 0xFFFFFF00},
+      {"224.0.0.1", 0xE0000001},
+      {"10.1", 0x0A000001},  // a classic form, as the window reads one
+      {"0.0.0.0", 0},
+      {"10.77.1.256", 0},
+      {"pc", 0},
+      {"", 0},
+  };
+  for (const auto& [text, number] : cases) {
+    EXPECT_EQ(HostOrder(text), number) << text;
+    EXPECT_EQ(ToInAddr(text).s_addr, htonl(number)) << text;
+  }
+  EXPECT_EQ(HostOrder(std::array<std::uint8_t, 4>{192, 168, 0, 7}), 0xC0A80007u);
 }
 
 TEST(ParseDottedQuad, OutArgumentIsOptional) {

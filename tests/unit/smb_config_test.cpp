@@ -24,12 +24,12 @@ json Served(json smb = json::object(), std::string volumes = "HDD_1:HDD_2") {
   return config;
 }
 
-// smb.conf of a config, made as nasemu makes it, for the account root.
+// smb.conf of a config, made as nasemu makes it, for the account nobody.
 std::string ConfOf(const json& config) {
   const DeviceConfig device = ParseConfig(config.dump());
   const std::string volumes = device.answers.at(quenby::SubCode::QueryVolumes).value;
   return SmbConfText(*device.smb, SmbShares(*device.smb, VolumeNames(volumes), device.shares_path),
-                     "root");
+                     "nobody");
 }
 
 int SectionsOf(const std::string& conf) {
@@ -68,6 +68,9 @@ TEST(SmbConfig, RefusesValuesThatWouldReachSmbConfUnchecked) {
       {Served({{"user", "admin"}, {"password", ""}}), "'smb.password'"},
       {Served({{"user", "admin"}, {"password", "one\ntwo"}}), "'smb.password'"},
       {Served({{"user", "admin"}, {"password", "del\x7f"}}), "'smb.password'"},
+      {Served({{"account", "nobody\nforce user = root"}}), "'smb.account'"},
+      {Served({{"account", ""}}), "'smb.account'"},
+      {Served({{"account", 65534}}), "'smb.account'"},
       {Served({{"max_protocol", "SMB1"}}), "'smb.max_protocol'"},
       {Served({{"min_protocol", "SMB3"}, {"max_protocol", "SMB2"}}), "'smb.min_protocol'"},
       {Served({{"min_protocol", "SMB2"}, {"max_protocol", "NT1"}}), "'smb.min_protocol'"},
@@ -114,9 +117,9 @@ TEST(SmbConfig, GuestDeviceServesEachVolumeFromItsOwnFolders) {
            "server min protocol = SMB2_02",
            "server max protocol = SMB3_11",
            "[HDD_1]\npath = /tmp/bed/device0.shares/HDD_1\nread only = no\nguest ok = yes\n"
-           "force user = root",
+           "force user = nobody",
            "[HDD_2]\npath = /tmp/bed/device0.shares/HDD_2\nread only = yes\nguest ok = yes\n"
-           "force user = root",
+           "force user = nobody",
        })
     EXPECT_TRUE(HasLine(conf, line)) << line << "\nin:\n" << conf;
   // Bound to no address, so that it still serves after a move; no login of its own.
@@ -137,8 +140,18 @@ TEST(SmbConfig, ConfiguredUserIsTheOnlyLoginAndItsPasswordStaysOutOfSmbConf) {
   EXPECT_EQ(conf.find("p%a"), std::string::npos) << conf;
   const DeviceConfig device = ParseConfig(config.dump());
   EXPECT_EQ(device.smb->password, " p%a\\ss ");
-  EXPECT_EQ(UsernameMapText(*device.smb, "root"), "root = admin\n");
-  EXPECT_EQ(UsernameMapText(*ParseConfig(Served().dump()).smb, "root"), "");
+  EXPECT_EQ(UsernameMapText(*device.smb, "nobody"), "nobody = admin\n");
+  EXPECT_EQ(UsernameMapText(*ParseConfig(Served().dump()).smb, "nobody"), "");
+}
+
+TEST(SmbConfig, TheAccountOwnsEachShareFolderAndTheFoldersOnTheWayToItsAddOnFolders) {
+  EXPECT_EQ(ServedFolders("HDD_1", {"HDD_1", "HDD_1/Nas_Prog/BT", "HDD_1/.systemfile/.codepages",
+                                    "HDD_10/x", "HDD_2/y", "HDD_1/Nas_Prog"}),
+            (std::vector<std::string>{"HDD_1", "HDD_1/Nas_Prog", "HDD_1/Nas_Prog/BT",
+                                      "HDD_1/.systemfile", "HDD_1/.systemfile/.codepages"}));
+  EXPECT_EQ(ServedFolders("HDD_a", {}), (std::vector<std::string>{"HDD_a"}));
+  EXPECT_EQ(ParseConfig(Served({{"account", "daemon"}}).dump()).smb->account, "daemon");
+  EXPECT_EQ(ParseConfig(Served().dump()).smb->account, "");
 }
 
 TEST(SmbConfig, ProtocolRangeFollowsTheNewestDialect) {
