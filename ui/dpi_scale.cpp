@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace quenby::ui {
+namespace ui {
 
 int ScaledPixels(int pixels, int dpi) {
   if (dpi <= 0 || dpi == kStandardDpi) return pixels;
@@ -11,4 +11,4 @@ int ScaledPixels(int pixels, int dpi) {
   return static_cast<int>((product + half) / kStandardDpi);
 }
 
-}  // namespace quenby::ui
+}  // namespace ui

@@ -2,7 +2,7 @@
 // at 150 % looks as at 100 %, only larger, and stays sharp.
 #pragma once
 
-namespace quenby::ui {
+namespace ui {
 
 inline constexpr int kStandardDpi = 96;
 
@@ -10,4 +10,4 @@ inline constexpr int kStandardDpi = 96;
 // is not positive (none could be read) leaves the size as it is.
 int ScaledPixels(int pixels, int dpi);
 
-}  // namespace quenby::ui
+}  // namespace ui

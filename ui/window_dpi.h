@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-namespace quenby::ui {
+namespace ui {
 
 // GetDpiForWindow where the system has it (Windows 10 1607 on); before that the screen's
 // LOGPIXELSX, which is the one DPI of every monitor there. 96 when neither can be read.
 int WindowDpi(HWND window);
 
-}  // namespace quenby::ui
+}  // namespace ui

@@ -2,7 +2,7 @@
 
 #include "ui/dpi_scale.h"
 
-namespace quenby::ui {
+namespace ui {
 
 int WindowDpi(HWND window) {
   // Looked up when it is needed: the program also runs on Windows versions without it.
@@ -21,4 +21,4 @@ int WindowDpi(HWND window) {
   return dpi > 0 ? dpi : kStandardDpi;
 }
 
-}  // namespace quenby::ui
+}  // namespace ui

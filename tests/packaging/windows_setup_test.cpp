@@ -72,7 +72,9 @@ class NetshStandIn {
   // The setting that makes the stand-in record, and the one that makes it fail (status 1) for a
   // command line holding `refused`.
   std::vector<std::string> Settings(const std::string& refused = "") const {
-    std::vector<std::string> settings{"QUENBY_LAUNCH_LOG=C:\\netsh-record.txt"};
+    // Wine runs its own netsh for a program of that name unless told to take the file's.
+    std::vector<std::string> settings{"QUENBY_LAUNCH_LOG=C:\\netsh-record.txt",
+                                      "WINEDLLOVERRIDES=winemenubuilder.exe=d;netsh.exe=n"};
     if (!refused.empty()) settings.push_back("QUENBY_LAUNCH_REFUSE=" + refused);
     return settings;
   }

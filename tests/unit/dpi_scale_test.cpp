@@ -4,7 +4,7 @@
 
 #include "ui/dpi_scale.h"
 
-namespace quenby::ui {
+namespace ui {
 namespace {
 
 TEST(DpiScale, PixelsAtTheWindowsDpi) {
@@ -47,4 +47,4 @@ TEST(DpiScale, PixelsAtTheWindowsDpi) {
 }
 
 }  // namespace
-}  // namespace quenby::ui
+}  // namespace ui
