@@ -12,6 +12,8 @@
 #include "protocol/printable_text.h"
 #include "resources/resource_ids.h"
 #include "state/process_state.h"
+#include "ui/dpi_scale.h"
+#include "ui/window_dpi.h"
 
 namespace quenby {
 
@@ -22,14 +24,17 @@ constexpr DWORD kFullRowSelect = LVS_EX_FULLROWSELECT;
 }  // namespace
 
 void CFinderDlg::SetUpLists() {
+  // The widths are pixels at 96 DPI: at another DPI the text grows, and so must they.
+  const int dpi = ui::WindowDpi(hwnd());
+  const auto width = [dpi](int pixels) { return ui::ScaledPixels(pixels, dpi); };
   m_deviceList.SetExtendedStyle(kFullRowSelect);
-  m_deviceList.InsertColumn(0, "Name", 94);
-  m_deviceList.InsertColumn(1, "IP", 81);
-  m_deviceList.InsertColumn(2, "Netmask", 81);
-  m_deviceList.InsertColumn(3, "Gateway", 81);
+  m_deviceList.InsertColumn(0, "Name", width(94));
+  m_deviceList.InsertColumn(1, "IP", width(81));
+  m_deviceList.InsertColumn(2, "Netmask", width(81));
+  m_deviceList.InsertColumn(3, "Gateway", width(81));
   m_volumeList.SetExtendedStyle(kFullRowSelect);
-  m_volumeList.InsertColumn(0, "Volume Name", 120);
-  m_volumeList.InsertColumn(1, "Location", 100);
+  m_volumeList.InsertColumn(0, "Volume Name", width(120));
+  m_volumeList.InsertColumn(1, "Location", width(100));
   ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
   FillDriveLetters();
   OnRefresh();

@@ -5,8 +5,16 @@
 #include "app/about_dlg.h"
 #include "resources/resource_ids.h"
 #include "state/process_state.h"
+#include "ui/dpi_scale.h"
+#include "ui/window_dpi.h"
 
 namespace quenby {
+
+namespace {
+
+constexpr int kIconPixels = 32;  // the icon's one image
+
+}  // namespace
 
 CFinderDlg::CFinderDlg()
     : Dialog(IDD_FINDER),
@@ -60,6 +68,11 @@ bool CFinderDlg::OnInitDialog() {
       AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, about);
     }
   }
+  // The 32-pixel icon at the window's DPI; at 96 DPI the one loaded already.
+  if (const int size = ui::ScaledPixels(kIconPixels, ui::WindowDpi(hwnd())); size != kIconPixels)
+    if (HANDLE scaled = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_QUENBY),
+                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR))
+      m_hIcon = static_cast<HICON>(scaled);
   SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 

@@ -11,6 +11,7 @@
 #include "cli/deadline.h"
 #include "cli/device_commands.h"
 #include "cli/device_output.h"
+#include "cli/firewall_hint.h"
 #include "cli/first_try_password_command.h"
 #include "cli/global_options.h"
 #include "cli/run_end.h"
@@ -54,6 +55,8 @@ int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
   EndRun([&] {
     if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
     if (!left_out.empty()) std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
+    if (kFirewallHintHere && devices.count() == 0)
+      std::fprintf(stderr, "quenbyctl: %s\n", kNoDeviceFirewallHint);
     std::fputs(out.c_str(), stdout);
   });
   StopNetwork(session);

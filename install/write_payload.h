@@ -18,6 +18,11 @@ extern int g_bLastCopyFailed;
 // touches no file. Sets g_bLastCopyFailed to match.
 int WritePayload(std::string type, int id, std::string writePath, std::string finalPath);
 
+// The system error number of the call that failed in the most recent WritePayload: the file's
+// create, write, close or copy, else the last connection request's answer; 0 after a success or
+// when no call said why. For quenbyctl.exe's reasons; the window does not show it.
+unsigned long LastPayloadWriteError();
+
 // The request to the network layer to connect to a remote name that comes before each write;
 // it answers 0 once connected, else the system's error number. Wine has no network provider,
 // so tests put a recording one in place of the system's (`nullptr` puts the system's back).

@@ -33,15 +33,27 @@ unsigned long SystemConnectionRequest(const char* remoteName) {
 
 NetworkConnectionRequest connectionRequest = SystemConnectionRequest;
 
+// What LastPayloadWriteError gives: the failed file call's error and the last connection answer.
+unsigned long fileError = 0;
+unsigned long connectionError = 0;
+
+// The failed call's error, taken before anything else can change it.
+bool Failed() {
+  if (fileError == 0) fileError = GetLastError();
+  return false;
+}
+
 using Payload = std::span<const std::uint8_t>;
 
 // Creates or truncates the file and writes the payload; true only when every byte was
 // written and the file closed without error.
 bool WriteWhole(const std::string& path, const Payload& payload) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  if (file == nullptr) return Failed();
   const bool written = std::fwrite(payload.data(), 1, payload.size(), file) == payload.size();
+  if (!written) Failed();
   const bool closed = std::fclose(file) == 0;
+  if (!closed) Failed();
   return written && closed;
 }
 
@@ -53,12 +65,15 @@ int Outcome(bool success) {
 }  // namespace
 
 int WritePayload(std::string type, int id, std::string writePath, std::string finalPath) {
+  fileError = 0;
+  connectionError = 0;
   const std::optional<Payload> payload = CarriedPayload(type, static_cast<std::uint16_t>(id));
   // Written as an empty file, a missing payload would look installed.
   if (!payload) return Outcome(false);
 
   for (int request = 0; request < kConnectionRequests; ++request) {
-    if (connectionRequest(writePath.c_str()) == NO_ERROR) break;
+    connectionError = connectionRequest(writePath.c_str());
+    if (connectionError == NO_ERROR) break;
   }
 
   bool holdsPayload = WriteWhole(writePath, *payload);
@@ -68,12 +83,17 @@ int WritePayload(std::string type, int id, std::string writePath, std::string fi
     std::remove(finalPath.c_str());
     // An old destination that could not be deleted stays: the copy then fails rather than
     // pass it off as the payload.
-    const bool copied = CopyFileA(writePath.c_str(), finalPath.c_str(), TRUE) != 0;
+    const bool copied = CopyFileA(writePath.c_str(), finalPath.c_str(), TRUE) != 0 || Failed();
     std::remove(writePath.c_str());
     holdsPayload = holdsPayload && copied;
     destination = &finalPath;
   }
   return Outcome(holdsPayload && PathFileExistsA(destination->c_str()));
+}
+
+unsigned long LastPayloadWriteError() {
+  if (g_bLastCopyFailed == 0) return 0;
+  return fileError != 0 ? fileError : connectionError;
 }
 
 NetworkConnectionRequest ReplaceNetworkConnectionRequest(NetworkConnectionRequest request) {

@@ -8,6 +8,12 @@
 ; Silent use: "quenby-setup-VERSION.exe /S [/NODESKTOP] [/D=FOLDER]" (/D= last, unquoted);
 ; "quenby-uninstall.exe /S" in the folder removes it, or ends with status 2 and removes nothing
 ; while the program runs.
+;
+; Both programs get an inbound firewall rule: a device answers a discovery from its own address,
+; a datagram that no outbound one opened, which the firewall drops for a program without a rule.
+; The rules allow UDP on private and domain networks only, never on public ones. A rule that
+; cannot be added leaves the install going; the setup's log (quenby-setup.log in the folder)
+; says which and why.
 
 ; ANSI: a Unicode setup needs an NT Windows, and the program runs on Windows 98 and ME too.
 Unicode false
@@ -35,6 +41,8 @@ ManifestSupportedOS all
 !define MUTEX "VeltrowQuenbySetup"
 ; What the installer's exit status is when it refuses to run (as for any abort at start).
 !define ERROR_ALREADY_EXISTS 183
+; The setup's own log of what it could not do, beside the programs.
+!define SETUP_LOG "quenby-setup.log"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -73,7 +81,46 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION
   Delete "${FOLDER}\quenby.exe"
   Delete "${FOLDER}\quenbyctl.exe"
   Delete "${FOLDER}\${UNINSTALLER}"
+  Delete "${FOLDER}\${SETUP_LOG}"
   RMDir "${FOLDER}"
+!macroend
+
+; The firewall's command line. The path is quoted whole, with the folder's blanks inside: netsh
+; takes it as one value.
+!macro Netsh ARGUMENTS
+  nsExec::ExecToStack '"$SYSDIR\netsh.exe" advfirewall firewall ${ARGUMENTS}'
+  Pop $R0  ; the exit status, or "error" when netsh could not be started
+  Pop $R1  ; what it printed
+!macroend
+
+; A rule's name: the product's and the program's, so that the firewall's list tells them apart
+; and the uninstaller removes these two and nothing else.
+!define RULE "${PRODUCT}"
+
+; The inbound rule of one program of this folder, in place of any earlier one of that name (an
+; install over an earlier copy, in this folder or another). $R2 holds the open log.
+!macro AddFirewallRule PROGRAM
+  !insertmacro Netsh 'delete rule name="${RULE} (${PROGRAM})" dir=in'
+  !insertmacro Netsh 'add rule name="${RULE} (${PROGRAM})" dir=in action=allow program="$INSTDIR\${PROGRAM}" protocol=UDP profile=private,domain enable=yes'
+  ${If} $R0 == 0
+    StrCpy $R3 'Added the firewall rule "${RULE} (${PROGRAM})": inbound UDP on private and \
+domain networks.'
+  ${Else}
+    StrCpy $R3 'The firewall rule "${RULE} (${PROGRAM})" could not be added (netsh: $R0): the \
+devices$\' answers may not reach ${PROGRAM}. An administrator can add it as the README of the \
+portable copy shows; docs/windows.md, "The firewall", tells more.'
+  ${EndIf}
+  DetailPrint "$R3"
+  FileWrite $R2 "$R3$\r$\n"
+!macroend
+
+!macro un.RemoveFirewallRule PROGRAM
+  !insertmacro Netsh 'delete rule name="${RULE} (${PROGRAM})" dir=in program="$INSTDIR\${PROGRAM}"'
+  ${If} $R0 == 0
+    DetailPrint 'Removed the firewall rule "${RULE} (${PROGRAM})".'
+  ${Else}
+    DetailPrint 'The firewall rule "${RULE} (${PROGRAM})" was not removed (netsh: $R0).'
+  ${EndIf}
 !macroend
 
 !macro RefuseSecondSetup
@@ -107,6 +154,13 @@ Section "-Program" SecProgram
   File "${PROGRAMS}\quenby.exe"
   File "${PROGRAMS}\quenbyctl.exe"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  ; A log of this install only: what an earlier one wrote goes.
+  FileOpen $R2 "$INSTDIR\${SETUP_LOG}" w
+  FileWrite $R2 "${PRODUCT} ${VERSION}.0 installed into $INSTDIR.$\r$\n"
+  !insertmacro AddFirewallRule "quenby.exe"
+  !insertmacro AddFirewallRule "quenbyctl.exe"
+  FileClose $R2
 
   CreateShortcut "$SMPROGRAMS\${SHORTCUT}" "$INSTDIR\quenby.exe" "" \
     "$INSTDIR\quenby.exe" ${PROGRAM_ICON}
@@ -173,7 +227,10 @@ Section "Uninstall"
   ; that holds other things too.
   !insertmacro un.DeleteProgramFile "quenby.exe"
   !insertmacro un.DeleteProgramFile "quenbyctl.exe"
+  !insertmacro un.RemoveFirewallRule "quenby.exe"
+  !insertmacro un.RemoveFirewallRule "quenbyctl.exe"
   Delete "$INSTDIR\${UNINSTALLER}"
+  Delete "$INSTDIR\${SETUP_LOG}"
   RMDir "$INSTDIR"
   RMDir "$PROGRAMFILES\Veltrow"
   Delete "$SMPROGRAMS\${SHORTCUT}"

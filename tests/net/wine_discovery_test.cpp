@@ -28,6 +28,26 @@ TEST(WineDiscovery, WindowsBuildListsTheSameDevices) {
   const json windows = json::parse(result.out, nullptr, false);
   ASSERT_FALSE(windows.is_discarded()) << result.out;
   EXPECT_EQ(Rows(windows), Rows(native));
+  EXPECT_EQ(result.err.find("firewall"), std::string::npos) << result.err;
+  StopWine(bed);
+}
+
+// No device on the LAN: on Windows the likeliest cause is the firewall, which drops the answers
+// of devices to a program without a rule; standard error says so and where to read on.
+TEST(WineDiscovery, NoDeviceNamesTheFirewall) {
+  lanbed::LanBed bed(Bed("winenone", 1, {PcInterface(0)}, json::array()));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"discover"}, std::vector<std::string>{"discover", "--fast"},
+        std::vector<std::string>{"discover", "--json"}}) {
+    const auto result = RunWine(bed, "quenbyctl.exe", arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(WithoutCarriageReturns(result.err)
+                  .find("quenbyctl: no device answered; the Windows firewall may block the "
+                        "devices' answers to this program (inbound UDP): see docs/windows.md, "
+                        "\"The firewall\"\n"),
+              std::string::npos)
+        << arguments.back() << ": " << result.err;
+  }
   StopWine(bed);
 }
 

@@ -56,5 +56,27 @@ TEST(WineInstall, WritesThroughTheUncPathsAsTheWindowDoes) {
   EXPECT_FALSE(std::filesystem::exists(NetPrefix() / "drive_c/bt"));
 }
 
+// A write that Windows refuses gives the reason its error names, with the number: the folder of
+// the language files is missing on the device's share.
+TEST(WineInstall, AFailedWriteGivesTheReasonOfItsWindowsError) {
+  lanbed::LanBed bed(Bed(
+      "ca-winefail", 1, {PcInterface(0)},
+      {Device(
+          0, 10, "NAS-A",
+          {{"ideok", "3"}, {"codepage", "437"}, {"sharename", "HDD_1"}, {"volumes", "HDD_1"}})}));
+  std::filesystem::remove_all(bed.DeviceShares(0) + "/HDD_1/.systemfile");
+  std::filesystem::create_directories(bed.DeviceShares(0) + "/HDD_1");
+  UncShares shares(bed, 0, "10.77.1.10", NetPrefix());
+  const auto result = RunWine(bed, "quenbyctl.exe",
+                              {"install-language", "--device", "10.77.1.10", "--language",
+                               "Western European", "--no-wait"});
+  StopWine(bed);
+  EXPECT_NE(result.exit_code, 0);
+  const std::string err = WithoutCarriageReturns(result.err);
+  EXPECT_NE(err.find("Please check hard drives."), std::string::npos) << err;
+  EXPECT_NE(err.find("the folder does not exist on the share (Windows error 3)"), std::string::npos)
+      << err;
+}
+
 }  // namespace
 }  // namespace quenby::test

@@ -63,6 +63,22 @@ TEST(WindowsPackages, ZipHoldsTheProgramsAndHowToStartThem) {
   EXPECT_NE(readme.find("quenby.exe"), std::string::npos);
   EXPECT_NE(readme.find("quenbyctl.exe discover\r\n"), std::string::npos);
   EXPECT_EQ(readme.find("@"), std::string::npos) << "a placeholder was left";
+  // The firewall rules the setup program adds, each command whole on its line, as an
+  // administrator's prompt in the folder runs it, and the commands that remove them.
+  for (const char* program : {"quenby.exe", "quenbyctl.exe"}) {
+    const std::string rule = std::string("netsh advfirewall firewall ") +
+                             "%s rule name=\"Veltrow Quenby Utility (" + program + ")\" dir=in";
+    const auto command = [&](const std::string& verb) {
+      std::string text = rule;
+      text.replace(text.find("%s"), 2, verb);
+      return "  " + text;
+    };
+    EXPECT_NE(readme.find(command("add") + " action=allow program=\"%CD%\\" + program +
+                          "\" protocol=UDP profile=private,domain enable=yes\r\n"),
+              std::string::npos)
+        << program;
+    EXPECT_NE(readme.find(command("delete") + "\r\n"), std::string::npos) << program;
+  }
   fs::remove_all(folder);
 }
 

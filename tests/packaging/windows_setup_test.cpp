@@ -1,7 +1,8 @@
 // The setup program under Wine, in a prefix of its own (tools/wine-prefix.sh setup): silent
 // installs into the default folder and a /D= folder, an install over an earlier copy, the
-// silent uninstall, with the program running too, a second setup at the same time, and the
-// installed window on an emulated LAN. Each test starts from a prefix without any copy installed.
+// silent uninstall, with the program running too, a second setup at the same time, the firewall
+// rules asked of a recording stand-in for netsh, and the installed window on an emulated LAN.
+// Each test starts from a prefix without any copy installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/gui/driver_output.h"
 #include "tests/gui/gui_session.h"
 #include "tests/net/net_fixture.h"
 #include "tests/packaging/shell_link.h"
@@ -44,6 +46,76 @@ bool IsSetupTemporaryFolder(const fs::path& path) {
          path.parent_path().filename() == "Temp";
 }
 
+// A recording stand-in in place of the prefix's netsh.exe (Wine's own does nothing), for as long
+// as it lives: each run adds "netsh.exe<TAB>COMMAND LINE" to its record. The record holds only
+// the arguments after the program's own path, as the firewall reads them.
+class NetshStandIn {
+ public:
+  explicit NetshStandIn(const std::string& prefix) : record_(prefix + "/drive_c/netsh-record.txt") {
+    const std::string recorder = lanbed::ProgramFolder() + "/../win32/quenby_launch_recorder.exe";
+    // A 32-bit setup in a 64-bit prefix reaches system32 through syswow64.
+    for (const char* folder : {"system32", "syswow64"}) {
+      const fs::path netsh = fs::path(prefix) / "drive_c/windows" / folder / "netsh.exe";
+      if (!fs::exists(netsh)) continue;
+      saved_.emplace_back(netsh, lanbed::ReadFile(netsh.string()));
+      fs::copy_file(recorder, netsh, fs::copy_options::overwrite_existing);
+    }
+    fs::remove(record_);
+  }
+  ~NetshStandIn() {
+    for (const auto& [netsh, bytes] : saved_) lanbed::WriteFile(netsh.string(), bytes);
+    fs::remove(record_);
+  }
+  NetshStandIn(const NetshStandIn&) = delete;
+  NetshStandIn& operator=(const NetshStandIn&) = delete;
+
+  // The setting that makes the stand-in record, and the one that makes it fail (status 1) for a
+  // command line holding `refused`.
+  std::vector<std::string> Settings(const std::string& refused = "") const {
+    // Wine runs its own netsh for a program of that name unless told to take the file's.
+    std::vector<std::string> settings{"QUENBY_LAUNCH_LOG=C:\\netsh-record.txt",
+                                      "WINEDLLOVERRIDES=winemenubuilder.exe=d;netsh.exe=n"};
+    if (!refused.empty()) settings.push_back("QUENBY_LAUNCH_REFUSE=" + refused);
+    return settings;
+  }
+  // Takes netsh away altogether, as on a Windows without it.
+  void Remove() {
+    for (const auto& [netsh, bytes] : saved_) fs::remove(netsh);
+  }
+  bool InPlace() const { return !saved_.empty(); }
+
+  // Each run's arguments, its own path (quoted, as the setup names it) taken off.
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> arguments;
+    if (!fs::exists(record_)) return arguments;
+    for (std::string line : Lines(lanbed::ReadFile(record_))) {
+      while (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::string program = "netsh.exe\t\"";
+      const std::size_t end = line.find("\\netsh.exe\" ");
+      if (line.rfind(program, 0) != 0 || end == std::string::npos) {
+        arguments.push_back("not a quoted netsh path: " + line);
+        continue;
+      }
+      arguments.push_back(line.substr(end + std::string("\\netsh.exe\" ").size()));
+    }
+    return arguments;
+  }
+
+ private:
+  std::string record_;
+  std::vector<std::pair<fs::path, std::string>> saved_;
+};
+
+const char kRuleQuenby[] = "name=\"Veltrow Quenby Utility (quenby.exe)\" dir=in";
+const char kRuleQuenbyctl[] = "name=\"Veltrow Quenby Utility (quenbyctl.exe)\" dir=in";
+
+// What the setup asks for one program of the folder: any rule of that name goes, then its own.
+std::vector<std::string> RuleAdded(const std::string& rule, const std::string& program) {
+  return {"advfirewall firewall delete rule " + rule,
+          "advfirewall firewall add rule " + rule + " action=allow program=\"" + program +
+              "\" protocol=UDP profile=private,domain enable=yes"};
+}
+
 class WindowsSetup : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,11 +147,11 @@ class WindowsSetup : public ::testing::Test {
 
   // The setup program's exit status. Its command line is passed as a user types it, through
   // the command prompt: /D= takes the rest of the line, blanks and all, and no quotes.
-  int Setup(const std::vector<std::string>& arguments) {
+  int Setup(const std::vector<std::string>& arguments, std::vector<std::string> environment = {}) {
     std::string line = "Z:" QUENBY_SETUP;
     std::replace(line.begin(), line.end(), '/', '\\');
     for (const std::string& argument : arguments) line += " " + argument;
-    return Wine({"cmd", "/c", line}).exit_code;
+    return Wine({"cmd", "/c", line}, std::move(environment)).exit_code;
   }
 
   std::string DefaultFolder() const { return program_files_ + "\\Veltrow\\Quenby"; }
@@ -349,6 +421,75 @@ TEST_F(WindowsSetup, RefusesASecondSetupRunningAtTheSameTime) {
   EXPECT_EQ(second.exit_code, 2) << "a second setup ran: " << second.err;
   EXPECT_FALSE(fs::exists(Unix("C:\\Tools\\Second")));
   EXPECT_TRUE(OurUninstallEntries().empty());
+}
+
+// The two rules, for the programs in a folder whose name has blanks, and only those two removed
+// again by the uninstaller, which names each rule's program as well.
+TEST_F(WindowsSetup, AddsTheFirewallRulesAndTheUninstallerRemovesThem) {
+  NetshStandIn netsh(prefix_);
+  ASSERT_TRUE(netsh.InPlace()) << "the prefix has no netsh.exe";
+  const std::string folder = "C:\\Tools\\Quenby Utility";
+  ASSERT_EQ(Setup({"/S", "/NODESKTOP", "/D=" + folder}, netsh.Settings()), 0);
+  ExpectProgramsIn(folder);
+  std::vector<std::string> expected = RuleAdded(kRuleQuenby, folder + "\\quenby.exe");
+  for (const std::string& asked : RuleAdded(kRuleQuenbyctl, folder + "\\quenbyctl.exe"))
+    expected.push_back(asked);
+  EXPECT_EQ(netsh.Arguments(), expected);
+  const std::string log = lanbed::ReadFile(Unix(folder) + "/quenby-setup.log");
+  for (const char* program : {"quenby.exe", "quenbyctl.exe"})
+    EXPECT_NE(log.find(std::string("Added the firewall rule \"Veltrow Quenby Utility (") + program +
+                       ")\": inbound UDP on private and domain networks.\r\n"),
+              std::string::npos)
+        << log;
+
+  ASSERT_EQ(Wine({Uninstaller(folder), "/S"}, netsh.Settings()).exit_code, 0);
+  WaitForPrefix();
+  expected.push_back(std::string("advfirewall firewall delete rule ") + kRuleQuenby +
+                     " program=\"" + folder + "\\quenby.exe\"");
+  expected.push_back(std::string("advfirewall firewall delete rule ") + kRuleQuenbyctl +
+                     " program=\"" + folder + "\\quenbyctl.exe\"");
+  EXPECT_EQ(netsh.Arguments(), expected);
+  EXPECT_FALSE(fs::exists(Unix(folder))) << "the setup's log keeps the folder";
+}
+
+// A rule that the firewall refuses, or a Windows without netsh, leaves the install going: the
+// programs are there, and the log names the rule and netsh's answer.
+TEST_F(WindowsSetup, ARuleThatCannotBeAddedIsLoggedAndTheInstallGoesOn) {
+  struct Case {
+    std::string name;
+    std::string refused;  // what the failing command line holds; empty: no netsh at all
+    std::vector<std::string> added, failed;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"refused",
+       std::string("add rule ") + kRuleQuenbyctl,
+       {"quenby.exe"},
+       {"quenbyctl.exe"},
+       "1"},
+      {"no netsh", "", {}, {"quenby.exe", "quenbyctl.exe"}, "error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveEveryCopy();
+    NetshStandIn netsh(prefix_);
+    ASSERT_TRUE(netsh.InPlace());
+    if (c.refused.empty()) netsh.Remove();
+    ASSERT_EQ(Setup({"/S"}, netsh.Settings(c.refused)), 0);
+    ExpectProgramsIn(DefaultFolder());
+    ExpectUninstallEntry(DefaultFolder());
+    const std::string log = lanbed::ReadFile(Unix(DefaultFolder()) + "/quenby-setup.log");
+    for (const std::string& program : c.added)
+      EXPECT_NE(log.find("Added the firewall rule \"Veltrow Quenby Utility (" + program + ")\""),
+                std::string::npos)
+          << log;
+    for (const std::string& program : c.failed)
+      EXPECT_NE(log.find("The firewall rule \"Veltrow Quenby Utility (" + program +
+                         ")\" could not be added (netsh: " + c.answer + "): the devices' " +
+                         "answers may not reach " + program + "."),
+                std::string::npos)
+          << log;
+  }
 }
 
 TEST_F(WindowsSetup, InstalledWindowStartsOnAnEmulatedLan) {

@@ -88,7 +88,11 @@ std::vector<std::string> ListRows(HANDLE process, HWND list) {
   return lines;
 }
 
-std::vector<std::string> ListColumns(HANDLE process, HWND list) {
+namespace {
+
+// Per column "heading<TAB>width", and with `text_width` the width the list's own font gives the
+// heading's text as a third field.
+std::vector<std::string> ColumnLines(HANDLE process, HWND list, bool text_width) {
   RemoteMemory memory(process, kRemoteSize);
   std::vector<std::string> lines;
   for (int column = 0; column < ColumnCount(list); ++column) {
@@ -102,10 +106,24 @@ std::vector<std::string> ListColumns(HANDLE process, HWND list) {
     if (!SendWide(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), memory.Param()))
       throw CommandFailed("cannot read column " + std::to_string(column));
     memory.Read(&heading, sizeof heading);
-    lines.push_back(OneLine(memory.ReadText(sizeof heading, kTextLimit)) + "\t" +
-                    std::to_string(heading.cx));
+    std::string line =
+        OneLine(memory.ReadText(sizeof heading, kTextLimit)) + "\t" + std::to_string(heading.cx);
+    if (text_width)
+      line += "\t" + std::to_string(SendWide(list, LVM_GETSTRINGWIDTHW, 0,
+                                             reinterpret_cast<LPARAM>(memory.At(sizeof heading))));
+    lines.push_back(line);
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ListColumns(HANDLE process, HWND list) {
+  return ColumnLines(process, list, false);
+}
+
+std::vector<std::string> ListHeadings(HANDLE process, HWND list) {
+  return ColumnLines(process, list, true);
 }
 
 std::vector<std::string> ComboItems(HWND combo) {

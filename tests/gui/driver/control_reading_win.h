@@ -12,6 +12,8 @@ namespace quenby::gui {
 std::vector<std::string> ListRows(HANDLE process, HWND list);
 // "heading<TAB>width" for each column.
 std::vector<std::string> ListColumns(HANDLE process, HWND list);
+// As ListColumns, each line with the width of the heading's text in the list's font.
+std::vector<std::string> ListHeadings(HANDLE process, HWND list);
 // "items N selected K", then each item.
 std::vector<std::string> ComboItems(HWND combo);
 // "blank" or a.b.c.d.

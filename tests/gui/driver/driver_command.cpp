@@ -29,6 +29,7 @@ const std::vector<Syntax>& Commands() {
       {"list", {kNumber}},
       {"rows", {kNumber, kNumber, kNumber}},
       {"columns", {kNumber}},
+      {"headings", {kNumber}},
       {"combo", {kNumber}},
       {"ipaddr", {kNumber}},
       {"click", {kNumber}},

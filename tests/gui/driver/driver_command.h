@@ -17,6 +17,7 @@
 //   rows ID N SECONDS   wait until a list view has N rows or more: "rows K at MS", MS the
 //                       wall-clock milliseconds since 1970 when it was seen
 //   columns ID          per column "heading<TAB>width"
+//   headings ID         per column "heading<TAB>width<TAB>text width", the last in the list's font
 //   combo ID            "items N selected K" (K -1 for none), then the items
 //   ipaddr ID           blank | a.b.c.d
 //   click ID            a button click, back once its handler has returned

@@ -52,6 +52,8 @@ GuiDriver::GuiDriver() {
   on("list", [this](const Command& c) { return ListRows(process_, TargetControl(c.Number(0))); });
   on("columns",
      [this](const Command& c) { return ListColumns(process_, TargetControl(c.Number(0))); });
+  on("headings",
+     [this](const Command& c) { return ListHeadings(process_, TargetControl(c.Number(0))); });
   on("combo", [this](const Command& c) { return ComboItems(TargetControl(c.Number(0))); });
   on("ipaddr",
      [this](const Command& c) { return Lines{AddressText(process_, TargetControl(c.Number(0)))}; });

@@ -1,7 +1,8 @@
 // A stand-in for the programs the window starts (a browser, explorer): appends one line, its own
 // file name, a tab and its whole command line, to the file that QUENBY_LAUNCH_LOG names, and
 // ends. Copied under the names of the programs it stands for, so the line tells which one ran.
-// Exit status 2 when the variable is not set or the line cannot be written.
+// Exit status 2 when the variable is not set or the line cannot be written; 1, after the line,
+// when the command line holds the text that QUENBY_LAUNCH_REFUSE names (a command that fails).
 #include <windows.h>
 
 #include <cstdlib>
@@ -26,5 +27,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
       written == line.size();
   CloseHandle(file);
-  return whole ? 0 : 2;
+  if (!whole) return 2;
+  const char* refuse = std::getenv("QUENBY_LAUNCH_REFUSE");
+  const bool refused =
+      refuse && *refuse && std::string(GetCommandLineA()).find(refuse) != std::string::npos;
+  return refused ? 1 : 0;
 }
