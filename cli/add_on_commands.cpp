@@ -208,6 +208,7 @@ AddOnCommands::AddOnCommands(CLI::App& app, GlobalOptions& globals) {
       "restarts");
   for (CLI::App* sub : {language_, bittorrent_}) {
     AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
+    AddTriesOption(*sub, options_.tries);
     CLI::Option* wait =
         sub->add_option("--wait", options_.wait_seconds,
                         "seconds to wait while the device restarts before looking for it (90)")
@@ -250,7 +251,9 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
                 json, device);
 
   ProtocolState state;
-  state.resend = [](Operation operation) { return ResendFor(operation, std::nullopt); };
+  const std::optional<int> tries =
+      options_.tries > 0 ? std::optional<int>(options_.tries) : std::nullopt;
+  state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
   if (!StartRunNetwork(state.session, globals.group, globals.iface))
     return Fail(1, "the socket library could not start", json, device);
   NetworkStop stop{state.session};
@@ -271,10 +274,12 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     writing.login.user = *options_.smb_user;
     // Asked only now, for a device that has answered.
     const char* from_environment = std::getenv("QUENBY_SMB_PASSWORD");
-    writing.login.password =
+    std::optional<std::string> password =
         from_environment != nullptr
             ? from_environment
             : ReadSecretLine("SMB password for " + *options_.smb_user + " on " + device + ": ");
+    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    writing.login.password = std::move(*password);
   }
 
   if (run.addon == AddOn::BitTorrent) {

@@ -28,6 +28,7 @@ class AddOnCommands {
     bool no_wait = false;
     int type_filter = 3;
     int subtype_filter = 3;
+    int tries = 0;  // 0: as each operation's re-sending says
   };
 
  private:

@@ -1,5 +1,6 @@
 #include "cli/address_options.h"
 
+#include "cli/unusable_addresses.h"
 #include "protocol/address_rules.h"
 #include "protocol/message.h"
 #include "protocol/typed_address.h"
@@ -7,12 +8,18 @@
 namespace quenby {
 namespace {
 
-CheckedAddress Refused(std::string_view option, std::string_view text, std::string_view why) {
-  return {{}, std::string(option) + " '" + std::string(text) + "': " + std::string(why)};
+std::string Reason(std::string_view option, std::string_view text, std::string_view why) {
+  return std::string(option) + " '" + std::string(text) + "': " + std::string(why);
 }
 
-// The form, then the window's rule table for `field` (none for --device).
-CheckedAddress Check(std::string_view option, std::string_view text, const AddressField* field) {
+CheckedAddress Refused(std::string_view option, std::string_view text, std::string_view why) {
+  return {{}, Reason(option, text, why)};
+}
+
+// The form, then the window's rule table for `field` (none for --device), then the blocks that
+// name no device (not for a netmask or a gateway).
+CheckedAddress Check(std::string_view option, std::string_view text, const AddressField* field,
+                     bool device_address) {
   const auto octets = ParseTypedAddress(text);
   if (!octets)
     return Refused(option, text,
@@ -24,6 +31,8 @@ CheckedAddress Check(std::string_view option, std::string_view text, const Addre
     if (const auto fault = CheckAddress(*field, *octets, false))
       return Refused(option, text, fault->message);
   }
+  if (device_address)
+    if (const auto why = WhyNoDeviceAddress(*octets)) return Refused(option, text, *why);
   return {AddressText(*octets), {}};
 }
 
@@ -34,20 +43,35 @@ bool Contiguous(const Octets& mask) {
   return (zeros & (zeros + 1)) == 0;  // the zeros are one run at the low end
 }
 
+AddressSurroundings OnThisPc(const std::vector<LocalInterface>& pc) {
+  AddressSurroundings around;
+  for (const LocalInterface& interface : pc)
+    if (const auto octets = ParseTypedAddress(interface.address)) around.this_pc.push_back(*octets);
+  return around;
+}
+
+std::string RefusedWith(std::string_view option, std::string_view text,
+                        const AddressSurroundings& around) {
+  const auto octets = ParseTypedAddress(text);
+  if (!octets) return {};  // refused already, by the form
+  const auto why = WhyNoDeviceAddress(*octets, around);
+  return why ? Reason(option, text, *why) : std::string();
+}
+
 }  // namespace
 
 CheckedAddress CheckDeviceOption(std::string_view text) {
-  return Check("--device", text, nullptr);
+  return Check("--device", text, nullptr, true);
 }
 
 CheckedAddress CheckIpOption(std::string_view text) {
   const AddressField field = AddressField::IpAddress;
-  return Check("--ip", text, &field);
+  return Check("--ip", text, &field, true);
 }
 
 CheckedAddress CheckNetmaskOption(std::string_view text) {
   const AddressField field = AddressField::Netmask;
-  CheckedAddress checked = Check("--netmask", text, &field);
+  CheckedAddress checked = Check("--netmask", text, &field, false);
   if (checked.error.empty() && !Contiguous(*ParseTypedAddress(text)))
     return Refused("--netmask", text, "its ones are not contiguous, so it is no netmask");
   return checked;
@@ -56,7 +80,18 @@ CheckedAddress CheckNetmaskOption(std::string_view text) {
 CheckedAddress CheckGatewayOption(std::string_view text) {
   if (text == "none") return {};
   const AddressField field = AddressField::Gateway;
-  return Check("--gateway", text, &field);
+  return Check("--gateway", text, &field, false);
+}
+
+std::string RefusedOnThisPc(std::string_view device, const std::vector<LocalInterface>& pc) {
+  return RefusedWith("--device", device, OnThisPc(pc));
+}
+
+std::string RefusedNewAddress(std::string_view ip, std::string_view netmask,
+                              const std::vector<LocalInterface>& pc) {
+  AddressSurroundings around = OnThisPc(pc);
+  around.netmask = ParseTypedAddress(netmask);
+  return RefusedWith("--ip", ip, around);
 }
 
 }  // namespace quenby

@@ -1,10 +1,14 @@
 // The addresses a user types on quenbyctl's command line, checked before anything is sent: the
-// strict form everywhere, and for set-static the rules of the window's Apply (with its
-// messages) and a netmask whose ones are contiguous.
+// strict form everywhere, for set-static the rules of the window's Apply (with its messages) and
+// a netmask whose ones are contiguous, and for a device's address, where it is or where it goes,
+// none that no device can have (cli/unusable_addresses.h).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "protocol/socket_layer.h"
 
 namespace quenby {
 
@@ -15,11 +19,20 @@ struct CheckedAddress {
   std::string error;
 };
 
-// --device (and any address that is only looked for): the form alone.
+// --device (and any address that is only looked for): the form, and no address in a block that
+// names no single device.
 CheckedAddress CheckDeviceOption(std::string_view text);
 CheckedAddress CheckIpOption(std::string_view text);
 CheckedAddress CheckNetmaskOption(std::string_view text);
 // "none" is no gateway.
 CheckedAddress CheckGatewayOption(std::string_view text);
+
+// What the PC itself adds to those checks, once its interfaces are listed; empty when the
+// address passes. --device: none of the PC's own addresses. --ip (already checked alone): none of
+// the PC's addresses, nor the network or broadcast address of `netmask` (given, or the device's
+// own; a text that is no contiguous netmask adds nothing).
+std::string RefusedOnThisPc(std::string_view device, const std::vector<LocalInterface>& pc);
+std::string RefusedNewAddress(std::string_view ip, std::string_view netmask,
+                              const std::vector<LocalInterface>& pc);
 
 }  // namespace quenby

@@ -22,7 +22,7 @@ AdministratorLogin TryPassword(ProtocolState& state, std::string password) {
 
 }  // namespace
 
-std::string PasswordFor(const std::string& user, const std::string& device) {
+std::optional<std::string> PasswordFor(const std::string& user, const std::string& device) {
   if (const char* from_environment = std::getenv("QUENBY_PASSWORD")) return from_environment;
   return ReadSecretLine("Password for " + user + " on " + device + ": ");
 }
@@ -36,7 +36,9 @@ AdministratorLogin LogInAsAdministrator(ProtocolState& state) {
       if (first == AdministratorLogin::Accepted) return first;
     }
   }
-  return TryPassword(state, PasswordFor(kAdministrator, device));
+  std::optional<std::string> password = PasswordFor(kAdministrator, device);
+  if (!password) return AdministratorLogin::NoPassword;
+  return TryPassword(state, std::move(*password));
 }
 
 }  // namespace quenby

@@ -2,6 +2,7 @@
 // set-static and set-dhcp run first, as the window's Apply does.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "protocol/operations.h"
@@ -9,10 +10,10 @@
 namespace quenby {
 
 // QUENBY_PASSWORD when it is set, otherwise one line of standard input (without echo on a
-// terminal).
-std::string PasswordFor(const std::string& user, const std::string& device);
+// terminal); none when standard input ends before a line.
+std::optional<std::string> PasswordFor(const std::string& user, const std::string& device);
 
-enum class AdministratorLogin { Accepted, Refused, PasswordTooLong };
+enum class AdministratorLogin { Accepted, Refused, PasswordTooLong, NoPassword };
 
 // Login as "admin" with the selected device: with QUENBY_PASSWORD when it is set; otherwise on
 // Windows with the stored first-try password and, when the device refuses it, once more with a

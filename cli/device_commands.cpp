@@ -10,9 +10,11 @@
 #include "cli/device_output.h"
 #include "cli/device_search.h"
 #include "cli/move_confirmation.h"
+#include "cli/move_outcome.h"
 #include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
+#include "cli/secret_input.h"
 #include "protocol/discovery.h"
 #include "protocol/operations.h"
 
@@ -109,6 +111,9 @@ void Prepare(const Command& command, const DeviceCommands::Options& options, boo
         SetField(context.gateway, Address(CheckGatewayOption(options.gateway)), "--gateway");
       break;
     case C::Set:
+      // A device with no workgroup drops out of the network's browsing.
+      if (command.field == &R::workgroup && options.value.empty())
+        throw UsageError{"the workgroup is empty; name one"};
       SetField(context.*command.field, options.value, command.field_name);
       break;
     default:
@@ -228,10 +233,7 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
     AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
     sub->get_option("--device")
         ->description("the device's address (a.b.c.d), or the name discover lists");
-    sub->add_option("--tries", options_.tries,
-                    "send each request at most N times within its wait (default: again after "
-                    "each 100 ms without an answer, but control and notify-addon once)")
-        ->check(CLI::Range(1, 100));
+    AddTriesOption(*sub, options_.tries);
     AddGlobalOptions(*sub, globals);
     switch (command.kind) {
       case C::Login:
@@ -299,6 +301,13 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
     if (named.status != 0) return Fail(named.status, named.error, json, options_.device);
     device = named.ip;
   }
+  if (command->kind == C::StaticAddress) {
+    // The netmask left out is the device's, known once it has answered.
+    const std::string refused = RefusedNewAddress(
+        state.context.ip.view(), netmask_->count() > 0 ? state.context.netmask.view() : "",
+        state.session.listed);
+    if (!refused.empty()) return Fail(2, refused, json, device);
+  }
   const bool check_new_ip = command->kind == C::StaticAddress && !options_.force;
   const bool to_change = ChangesAddress(*command) || command->kind == C::Set;
   const DeviceChoice choice =
@@ -313,8 +322,13 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
     if (found == nullptr)
       return Fail(1, device + ": its discovery answer was not kept", json, device);
     const DeviceRecord& record = *found;
-    if (netmask_->count() == 0 && !context.netmask.Set(record.netmask))
-      return Fail(1, device + " gave a netmask that does not fit its field", json, device);
+    if (netmask_->count() == 0) {
+      if (!context.netmask.Set(record.netmask))
+        return Fail(1, device + " gave a netmask that does not fit its field", json, device);
+      const std::string refused =
+          RefusedNewAddress(context.ip.view(), context.netmask.view(), state.session.listed);
+      if (!refused.empty()) return Fail(2, refused + ", the device's own", json, device);
+    }
     if (gateway_->count() == 0 && !context.gateway.Set(record.gateway))
       return Fail(1, device + " gave a gateway that does not fit its field", json, device);
   }
@@ -329,6 +343,8 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
         break;
       case AdministratorLogin::PasswordTooLong:
         return Fail(2, PasswordTooLong(context), json, device);
+      case AdministratorLogin::NoPassword:
+        return Fail(2, kNoPasswordGiven, json, device);
       case AdministratorLogin::Refused:
         return Fail(1,
                     "the device refused the administrator password (or did not answer the "
@@ -338,8 +354,11 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   }
 
   // Asked only now, for a device that has answered.
-  if (command->kind == C::Login && !context.password.Set(PasswordFor(options_.user, device)))
-    return Fail(2, PasswordTooLong(context), json, device);
+  if (command->kind == C::Login) {
+    const std::optional<std::string> password = PasswordFor(options_.user, device);
+    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    if (!context.password.Set(*password)) return Fail(2, PasswordTooLong(context), json, device);
+  }
 
   std::optional<std::string> answer;
   state.trace = [&](std::string_view line) { answer = std::string(line); };
@@ -358,7 +377,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
             ? AskedMove{context.ip.view(), context.netmask.view(), context.gateway.view()}
             : AskedMove{};
     if (!seen || !ShowsMove(*seen, asked))
-      return Fail(1, "the device did not answer; it may have moved: run discover", json, device);
+      return Fail(1, UnconfirmedMove(seen, device, asked.ip, command->operation), json, device);
     context.selected_ip.Set(seen->ip);
     result = 1;
     answer_lost = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/run_end.h"
+#include "protocol/discovery.h"
 
 namespace quenby {
 namespace {
@@ -49,6 +50,13 @@ std::size_t Utf8SequenceAt(std::string_view rest) {
   return length;
 }
 
+// U+0080 to U+009F, the C1 controls (U+009B is CSI, which a terminal reads as the start of a
+// control sequence): in UTF-8 0xC2 and a byte of 0x80 to 0x9F.
+bool IsC1Control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
 // Columns a valid UTF-8 text takes: one per character.
 std::size_t ColumnsOf(const std::string& text) {
   return static_cast<std::size_t>(
@@ -61,17 +69,23 @@ std::string ShownText(const std::string& text) {
   const std::string printable = Printable(text);
   const std::string_view rest_of_all = printable;
   std::string out;
-  for (std::size_t at = 0; at < printable.size();) {
-    if (const std::size_t length = Utf8SequenceAt(rest_of_all.substr(at))) {
-      out.append(printable, at, length);
-      at += length;
-      continue;
-    }
+  const auto escape = [&](std::size_t at) {
     char escaped[5];
     std::snprintf(escaped, sizeof escaped, "\\x%02x",
                   unsigned{static_cast<unsigned char>(printable[at])});
     out += escaped;
-    ++at;
+  };
+  for (std::size_t at = 0; at < printable.size();) {
+    const std::size_t length = Utf8SequenceAt(rest_of_all.substr(at));
+    if (length == 0) {
+      escape(at++);
+    } else if (IsC1Control(rest_of_all.substr(at, length))) {
+      escape(at++);
+      escape(at++);
+    } else {
+      out.append(printable, at, length);
+      at += length;
+    }
   }
   return out;
 }
@@ -116,6 +130,24 @@ std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session
     out += line + "\n";
   }
   return out;
+}
+
+std::string ListingNotes(const DeviceTable& devices, const NetSession& session, int unlisted) {
+  std::string notes;
+  for (const DeviceRecord& twin : devices.left_out()) {
+    const DeviceRecord& first = *devices.FindByIp(twin.ip);
+    notes += "quenbyctl: left out " + ShownText(twin.name) + " at " + twin.ip + " (device " +
+             DeviceIdHex(twin.key) + ", interface " + InterfaceText(twin, session) +
+             "): " + ShownText(first.name) + " (device " + DeviceIdHex(first.key) + ", interface " +
+             InterfaceText(first, session) + ") answered for that address first\n";
+  }
+  if (unlisted > 0)
+    notes += "quenbyctl: " + std::to_string(unlisted) + " more " +
+             (unlisted == 1 ? "device" : "devices") +
+             " answered than are listed (a listing reads at most " +
+             std::to_string(kDiscoveryPolls) +
+             " answers per interface); discover --all lists every one\n";
+  return notes;
 }
 
 std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session) {

@@ -20,6 +20,10 @@ std::string DeviceIdHex(const DeviceKey& key);
 int InterfaceNumber(const DeviceRecord& device, const NetSession& session);
 std::string InterfaceText(const DeviceRecord& device, const NetSession& session);
 std::string DevicesAsTable(const DeviceTable& devices, const NetSession& session);
+// The lines a listing adds on standard error, each "quenbyctl: ...": every device that the table
+// left out because a device of another id answered for its address first (as the window leaves
+// it out), and `unlisted` more devices that answered than a listing reads.
+std::string ListingNotes(const DeviceTable& devices, const NetSession& session, int unlisted);
 // One line, as every --json output.
 std::string DevicesAsJson(const DeviceTable& devices, const NetSession& session);
 

@@ -1,5 +1,6 @@
 #include "cli/device_search.h"
 
+#include "cli/address_options.h"
 #include "cli/device_output.h"
 #include "cli/run_network.h"
 #include "protocol/discovery.h"
@@ -11,7 +12,7 @@ namespace {
 std::string AnswerLines(const std::vector<DeviceRecord>& answers, const NetSession& session) {
   std::string lines;
   for (const DeviceRecord& answer : answers)
-    lines += "\n  " + Printable(answer.name) + "  interface " + InterfaceText(answer, session) +
+    lines += "\n  " + ShownText(answer.name) + "  interface " + InterfaceText(answer, session) +
              "  device " + DeviceIdHex(answer.key);
   return lines;
 }
@@ -23,6 +24,8 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
                                bool to_change) {
   NetSession& session = state.session;
   if (!session.choice_error.empty()) return {2, "--iface: " + session.choice_error};
+  if (std::string refused = RefusedOnThisPc(device, session.listed); !refused.empty())
+    return {2, std::move(refused)};
   const WantedDevice wanted{.ip = device,
                             .device_id = {},
                             .also_ip = new_ip != device ? new_ip : "",

@@ -30,9 +30,11 @@ int RunFirstTryPassword(bool clear, bool json) {
     return Done("cleared", "", json);
   }
   const char* from_environment = std::getenv("QUENBY_PASSWORD");
-  std::string password = from_environment
-                             ? std::string(from_environment)
-                             : ReadSecretLine("First-try password for the device administrator: ");
+  std::optional<std::string> given =
+      from_environment ? std::string(from_environment)
+                       : ReadSecretLine("First-try password for the device administrator: ");
+  if (!given) return Fail(2, kNoPasswordGiven, json);
+  std::string password = std::move(*given);
   const bool stored = StoreFirstTryPassword(password, error);
   const bool too_long = password.size() > kFirstTryPasswordLimit;
   password.assign(password.size(), '\0');

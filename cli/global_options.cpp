@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "protocol/typed_address.h"
 
@@ -10,7 +11,24 @@ namespace {
 
 constexpr double kLongestTimeout = 86400;
 
+class SubcommandsAsSections : public CLI::Formatter {
+ public:
+  std::string make_expanded(const CLI::App* sub) const override {
+    std::istringstream lines(make_positionals(sub) + make_groups(sub, CLI::AppFormatMode::Sub));
+    std::string out =
+        "\n" + sub->get_display_name(true) + ":\n  " + sub->get_description() + "\n\n";
+    // The group labels stand at the margin; the options below them are indented.
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line.front() == ' ') out += "  " + line + "\n";
+    return out;
+  }
+};
+
 }  // namespace
+
+std::shared_ptr<CLI::Formatter> HelpFormatter() {
+  return std::make_shared<SubcommandsAsSections>();
+}
 
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
   app.add_option("--group", options.group, "multicast group of the device protocol (224.0.0.1)")
@@ -45,6 +63,15 @@ void AddGlobalOptions(CLI::App& app, GlobalOptions& options) {
             return {};
           },
           "SECONDS"));
+}
+
+void AddTriesOption(CLI::App& command, int& tries) {
+  command
+      .add_option("--tries", tries,
+                  "send each request at most N times within its wait (default: again after "
+                  "each 100 ms without an answer, but control, notify-addon and an install's "
+                  "\"stop\" and add-on notice once)")
+      ->check(CLI::Range(1, 100));
 }
 
 void AddDeviceOptions(CLI::App& command, std::string& device, int& type_filter,

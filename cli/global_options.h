@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 
 #include "protocol/message.h"
@@ -15,8 +16,17 @@ struct GlobalOptions {
   std::string iface;   // the one interface to use (index, name or address); empty: all
 };
 
+// How --help-all lays out each subcommand: "NAME:" at the margin, its description, then its
+// options, without a label of their own, so that help2man makes the manual page's subsections
+// from it (a label "Options:" would run into the description there). Set on the program before
+// its subcommands are added, which take it over.
+std::shared_ptr<CLI::Formatter> HelpFormatter();
+
 // Adds --group, --iface, --json and --timeout to `app` (the program, or one of its subcommands).
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);
+
+// Adds --tries to a command that sends device operations; 0 stays when it is not given.
+void AddTriesOption(CLI::App& command, int& tries);
 
 // Adds the options of a command on one device: --device (required), --type and --subtype.
 void AddDeviceOptions(CLI::App& command, std::string& device, int& type_filter,

@@ -42,6 +42,13 @@ int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
     StopNetwork(session);
     return Fail(2, "--iface: " + session.choice_error, globals.json);
   }
+  if (options.fast && options.all) {
+    StopNetwork(session);
+    return Fail(2,
+                "--all already discovers as --fast does, and lists every device: give one of "
+                "the two",
+                globals.json);
+  }
   const std::string unusable = UnusableInterfaces(session);
   const std::string left_out = LeftOutInterfaces(session);
   DeviceTable devices;
@@ -50,11 +57,16 @@ int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
                           options.all);
   else
     DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
+  const int unlisted = options.all ? 0
+                                   : CountUnlistedAnswers(session, devices, options.type_filter,
+                                                          options.subtype_filter);
+  const std::string notes = ListingNotes(devices, session, unlisted);
   const std::string out =
       globals.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
   EndRun([&] {
     if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
     if (!left_out.empty()) std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
+    std::fputs(notes.c_str(), stderr);
     if (kFirewallHintHere && devices.count() == 0)
       std::fprintf(stderr, "quenbyctl: %s\n", kNoDeviceFirewallHint);
     std::fputs(out.c_str(), stdout);
@@ -67,6 +79,25 @@ std::string TimeoutText(double seconds) {
   std::ostringstream text;
   text << "no result within the timeout of " << seconds << " s";
   return text.str();
+}
+
+// What no command or option took: the first word of it, with the command it was given to.
+std::string NotTaken(const CLI::App& app) {
+  const auto first = [](const CLI::App& where) -> std::string {
+    const std::vector<std::string> extras = where.remaining();
+    if (extras.empty()) return {};
+    const std::string& word = extras.front();
+    const std::string name = where.get_parent() == nullptr ? "quenbyctl" : where.get_name();
+    if (word.rfind("-", 0) == 0)
+      return word + " is not an option of " + name + " (see quenbyctl " +
+             (name == "quenbyctl" ? "" : name + " ") + "--help)";
+    if (where.get_parent() == nullptr)
+      return "'" + word + "' is not a command (see quenbyctl --help)";
+    return name + " takes no argument '" + word + "' (see quenbyctl " + name + " --help)";
+  };
+  for (const CLI::App* sub : app.get_subcommands())
+    if (std::string said = first(*sub); !said.empty()) return said;
+  return first(app);
 }
 
 // The --device the command line names ("--device IP" or "--device=IP"), for the JSON of an
@@ -87,6 +118,9 @@ std::string DeviceArgument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Finds and manages the storage devices on the local network.", "quenbyctl"};
+  // Said by NotTaken, in the command line's order and naming the command.
+  app.allow_extras();
+  app.formatter(HelpFormatter());
   app.set_version_flag("--version", std::string("quenbyctl ") + kVersion,
                        "print the version and end");
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
@@ -142,6 +176,8 @@ int main(int argc, char** argv) {
     if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
     return Fail(2, error.what(), json_asked, DeviceArgument(argc, argv));
   }
+  if (const std::string not_taken = NotTaken(app); !not_taken.empty())
+    return Fail(2, not_taken, json_asked, DeviceArgument(argc, argv));
   if (app.get_subcommands().empty()) {
     std::fprintf(stderr, "quenbyctl: a subcommand is required\n%s", app.help().c_str());
     return 2;

@@ -30,7 +30,9 @@ bool StartRunNetwork(NetSession& session, std::string_view group, std::string_vi
 }
 
 std::string LeftOutInterfaces(const NetSession& session) {
-  if (static_cast<int>(session.listed.size()) <= session.iface_count || session.iface_count == 0)
+  // Only the cap leaves interfaces out unasked: one chosen with --iface leaves the rest by choice.
+  if (session.iface_count < kMaxInterfaces ||
+      static_cast<int>(session.listed.size()) <= session.iface_count)
     return {};
   std::string left_out;
   for (int i = 0; i < static_cast<int>(session.listed.size()); ++i) {

@@ -21,7 +21,8 @@ struct NetworkStop {
   ~NetworkStop() { StopNetwork(session); }
 };
 
-// The interfaces listed but not used, said for the user (empty when none was left out).
+// The interfaces that the cap of kMaxInterfaces left out, said for the user; empty when it
+// left none out, as when --iface chose one.
 std::string LeftOutInterfaces(const NetSession& session);
 
 // The six bytes of a ClientId that the replies echo, all 48 drawn from the system's random

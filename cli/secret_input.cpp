@@ -4,9 +4,11 @@
 
 namespace quenby {
 
-std::string ReadInputLine() {
+std::optional<std::string> ReadInputLine() {
   std::string line;
-  for (int c; (c = std::getchar()) != EOF && c != '\n';) line.push_back(static_cast<char>(c));
+  int c = EOF;
+  while ((c = std::getchar()) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (c == EOF && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }

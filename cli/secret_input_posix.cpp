@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,32 +13,68 @@ namespace {
 
 termios g_saved{};
 std::atomic<bool> g_quiet{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
+
+// The signals that end a run at its prompt: Ctrl-C, a kill, the terminal closing.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_before[std::size(kEndingSignals)];
+
+// Async-signal-safe: tcsetattr and write. The signal then ends the program as it would have.
+void GiveBackAndEnd(int signal_number) {
+  if (g_quiet.exchange(false)) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+    [[maybe_unused]] const ssize_t ended = write(STDERR_FILENO, "\n", 1);
+  }
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal_number, &plain, nullptr);
+  raise(signal_number);
+}
+
+void CatchEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = GiveBackAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEndingSignals) sigaddset(&action.sa_mask, signal_number);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &action, &g_before[i]);
+}
+
+void ReleaseEndingSignals() {
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &g_before[i], nullptr);
+}
 
 }  // namespace
 
-std::string ReadSecretLine(std::string_view prompt) {
+std::optional<std::string> ReadSecretLine(std::string_view prompt) {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved) != 0) return ReadInputLine();
   // Echo goes off, and is noted as off, within the run: an end by the deadline, which puts it
-  // back, comes before both or after both. After the end, the process is leaving anyway.
+  // back, comes before both or after both. After the end, the process is leaving anyway. It is
+  // noted before it goes off, so that a signal in between still puts it back.
   const bool asked = TheRunGate().WhileRunning([&] {
+    CatchEndingSignals();
     termios quiet = g_saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     g_quiet = true;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     // Only now, so that nothing typed at the prompt is shown or flushed away.
     std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
   });
-  std::string line = ReadInputLine();
+  std::optional<std::string> line = ReadInputLine();
   if (asked)
     TheRunGate().WhileRunning([] {
       RestoreTerminal();
-      std::fputc('\n', stderr);
+      ReleaseEndingSignals();
     });
   return line;
 }
 
 void RestoreTerminal() {
-  if (g_quiet.exchange(false)) tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  if (!g_quiet.exchange(false)) return;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+  std::fputc('\n', stderr);
 }
 
 }  // namespace quenby

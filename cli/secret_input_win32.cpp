@@ -12,30 +12,40 @@ namespace {
 DWORD g_saved = 0;
 std::atomic<bool> g_quiet{false};
 
+// Ctrl-C, Ctrl-Break or the console closing at the prompt: the console's echo back first; the
+// default handling that follows ends the program as it would have.
+BOOL WINAPI GiveBackAndEnd(DWORD) {
+  RestoreTerminal();
+  return FALSE;
+}
+
 }  // namespace
 
-std::string ReadSecretLine(std::string_view prompt) {
+std::optional<std::string> ReadSecretLine(std::string_view prompt) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &g_saved)) return ReadInputLine();
   // Echo goes off, and is noted as off, within the run: an end by the deadline, which puts it
   // back, comes before both or after both. After the end, the process is leaving anyway.
   const bool asked = TheRunGate().WhileRunning([&] {
-    SetConsoleMode(input, g_saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    SetConsoleCtrlHandler(GiveBackAndEnd, TRUE);
     g_quiet = true;
+    SetConsoleMode(input, g_saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
     // Only now, so that nothing typed at the prompt is shown.
     std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
   });
-  std::string line = ReadInputLine();
+  std::optional<std::string> line = ReadInputLine();
   if (asked)
     TheRunGate().WhileRunning([] {
       RestoreTerminal();
-      std::fputc('\n', stderr);
+      SetConsoleCtrlHandler(GiveBackAndEnd, FALSE);
     });
   return line;
 }
 
 void RestoreTerminal() {
-  if (g_quiet.exchange(false)) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_saved);
+  if (!g_quiet.exchange(false)) return;
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_saved);
+  std::fputc('\n', stderr);
 }
 
 }  // namespace quenby

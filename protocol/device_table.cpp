@@ -15,6 +15,16 @@ DeviceRecord* DeviceTable::FindByIp(std::string_view ip) {
   return const_cast<DeviceRecord*>(std::as_const(*this).FindByIp(ip));
 }
 
+void DeviceTable::NoteLeftOut(DeviceRecord record) {
+  const DeviceRecord* listed = FindByIp(record.ip);
+  if (listed == nullptr || listed->key.device_id == record.key.device_id) return;
+  const bool known =
+      std::any_of(left_out_.begin(), left_out_.end(), [&](const DeviceRecord& other) {
+        return other.ip == record.ip && other.key.device_id == record.key.device_id;
+      });
+  if (!known) left_out_.push_back(std::move(record));
+}
+
 bool VolumeList::Contains(std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(),
                      [&](const VolumeEntry& entry) { return entry.name == name; });

@@ -22,7 +22,10 @@ struct DeviceRecord {
 
 class DeviceTable {
  public:
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    left_out_.clear();
+  }
   // Frees every record at the end of the process.
   void Release() { Clear(); }
   bool ContainsIp(std::string_view ip) const { return FindByIp(ip) != nullptr; }
@@ -34,8 +37,16 @@ class DeviceTable {
   int count() const { return static_cast<int>(records_.size()); }
   const std::vector<DeviceRecord>& records() const { return records_; }
 
+  // An answer that discovery left out because a device of another id had answered for its
+  // address first (on another interface, or on the same one): kept, each device and address
+  // once, so that the command line can name it. The table itself holds the first, as the
+  // window's does.
+  void NoteLeftOut(DeviceRecord record);
+  const std::vector<DeviceRecord>& left_out() const { return left_out_; }
+
  private:
   std::vector<DeviceRecord> records_;
+  std::vector<DeviceRecord> left_out_;
 };
 
 struct VolumeEntry {

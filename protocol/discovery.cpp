@@ -38,8 +38,12 @@ std::optional<DeviceRecord> RecordOf(const Datagram& datagram, int iface, int ty
 void HandleReply(const Datagram& datagram, int iface, DeviceTable& devices, int type_filter,
                  int subtype_filter) {
   auto record = RecordOf(datagram, iface, type_filter, subtype_filter);
+  if (!record) return;
   // The first answer for an address wins, whatever its kind and interface.
-  if (record && !devices.ContainsIp(record->ip)) devices.Append(std::move(*record));
+  if (!devices.ContainsIp(record->ip))
+    devices.Append(std::move(*record));
+  else
+    devices.NoteLeftOut(std::move(*record));
 }
 
 // Reads at most this many datagrams from one socket in one round, so that a stream of them
@@ -202,7 +206,10 @@ void Fill(DeviceTable& devices, Heard& heard) {
   std::unordered_set<std::string> listed;
   for (InterfaceHeard& here : heard)
     for (DeviceRecord& record : here.records)
-      if (listed.insert(record.ip).second) devices.Append(std::move(record));
+      if (listed.insert(record.ip).second)
+        devices.Append(std::move(record));
+      else
+        devices.NoteLeftOut(std::move(record));
 }
 
 }  // namespace
@@ -295,6 +302,28 @@ int DrainAfterDiscovery(NetSession& session, int iface) {
     clock.Pause(std::min(kAtOnceRound, kAtOnceBudget - now));
   }
   return drained;
+}
+
+int CountUnlistedAnswers(NetSession& session, const DeviceTable& devices, int type_filter,
+                         int subtype_filter) {
+  if (session.state != NetSession::State::Running) return 0;
+  // Bounded, as the listing with --all is.
+  constexpr int kMostRead = kMaxInterfaces * kMaxRecordsPerInterface;
+  std::unordered_set<std::string> unlisted;
+  Datagram datagram;
+  int read = 0;
+  for (int i = 0; i < session.iface_count; ++i) {
+    for (PollResult polled = PollResult::Nothing;
+         read < kMostRead &&
+         (polled = session.sockets->Poll(session.recv_socket[i], datagram,
+                                         std::chrono::milliseconds{0})) != PollResult::Nothing;) {
+      ++read;
+      if (polled == PollResult::ReceiveError || !CheckEcho(datagram, session.client_id)) continue;
+      const auto record = RecordOf(datagram, i, type_filter, subtype_filter);
+      if (record && !devices.ContainsIp(record->ip)) unlisted.insert(record->ip);
+    }
+  }
+  return static_cast<int>(unlisted.size());
 }
 
 }  // namespace quenby

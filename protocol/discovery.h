@@ -109,4 +109,11 @@ const DeviceRecord* OneDevice(const std::vector<DeviceRecord>& answers);
 // and the answer to the operation that follows would find no room. Returns how many it read.
 int DrainAfterDiscovery(NetSession& session, int iface);
 
+// After a listing (DiscoverDevices, DiscoverDevicesAtOnce without `all`): how many devices, by
+// address, answered but are not in `devices`, read from what is still queued on every
+// interface's receive socket, without waiting. These are the answers past the datagrams a
+// listing reads; those that come later than the listing's end are not counted.
+int CountUnlistedAnswers(NetSession& session, const DeviceTable& devices, int type_filter,
+                         int subtype_filter);
+
 }  // namespace quenby

@@ -1,4 +1,5 @@
 // Discovery end to end: quenbyctl against emulated devices on namespace LANs.
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -198,10 +199,15 @@ TEST(Discovery, EightInterfacesAreUsedAndTheRestNamedOrChosen) {
     EXPECT_EQ(chosen[0]["name"], "far");
     EXPECT_EQ(chosen[0]["iface"], 8);
     EXPECT_EQ(chosen[0]["local_ip"], "10.77.2.2");
+    // Chosen, the others are left out by the user, not by the cap: nothing to say.
+    const auto chosen_table =
+        bed.RunInPc({Program("quenbyctl"), "discover", "--fast", "--iface", iface});
+    EXPECT_EQ(chosen_table.err, "") << iface;
   }
   const auto codepage =
       bed.RunInPc({Program("quenbyctl"), "codepage", "--device", "10.77.2.50", "--iface", "8"});
   EXPECT_NE(codepage.err.find("did not answer QueryCodepage"), std::string::npos) << codepage.err;
+  EXPECT_EQ(codepage.err.find("left out"), std::string::npos) << codepage.err;
   // A name with several addresses, or none, is a usage error, and nothing is sent.
   const std::size_t heard = bed.DeviceLog(0).size();
   for (const char* iface : {"eth0", "9", "wlan0"}) {
@@ -304,11 +310,26 @@ TEST(Discovery, AllListsEveryDeviceOfACrowd) {
   lanbed::LanBed bed(
       Bed("crowd", 1, {PcInterface(0)}, {Device(0, 10, "Crowd", {{"hostile", {{"crowd", 300}}}})}));
   EXPECT_EQ(DiscoverJson(bed, {"discover", "--fast"}).size(), 32u);
+  // The listings that read 32 answers say that more answered, and how to list them.
+  for (const char* form : {"--fast", "--json"}) {
+    const auto listed = bed.RunInPc({Program("quenbyctl"), "discover", form});
+    EXPECT_EQ(listed.exit_code, 0) << listed.err;
+    int more = 0;
+    const std::size_t at = listed.err.find("quenbyctl: ");
+    ASSERT_NE(at, std::string::npos) << form << ": " << listed.err;
+    EXPECT_EQ(std::sscanf(listed.err.c_str() + at, "quenbyctl: %d more devices answered", &more), 1)
+        << listed.err;
+    // Each of the others at most once; a queue that overflowed may have lost some.
+    EXPECT_GT(more, 0) << listed.err;
+    EXPECT_LE(more, 301 - 32) << listed.err;
+    EXPECT_NE(listed.err.find("discover --all lists every one"), std::string::npos);
+  }
   const json all = DiscoverJson(bed, {"discover", "--all"});
   std::set<std::string> ips;
   for (const json& device : all) ips.insert(device["ip"].get<std::string>());
   EXPECT_EQ(ips.size(), 301u);
   EXPECT_EQ(all.size(), 301u);
+  EXPECT_EQ(bed.RunInPc({Program("quenbyctl"), "discover", "--all"}).err, "");
 }
 
 TEST(Discovery, AtMostThirtyTwoDatagramsAreReadPerInterface) {
@@ -347,6 +368,16 @@ TEST(Discovery, ACommandActsOnlyOnTheDeviceDiscoverLists) {
     arguments.insert(arguments.begin(), Program("quenbyctl"));
     return bed.RunInPc(arguments);
   };
+  // The table keeps the first answer for the address, as the window's does, and names the other.
+  for (const char* form : {"--fast", "--json"}) {
+    const auto listed = quenbyctl({"discover", form});
+    EXPECT_EQ(listed.exit_code, 0);
+    EXPECT_EQ(listed.err,
+              "quenbyctl: left out twin at 10.77.1.10 (device 00d0b801010a, interface 1 "
+              "(10.77.2.2)): first (device 00d0b801000a, interface 0 (10.77.1.2)) answered for "
+              "that address first\n")
+        << form;
+  }
   const auto refused = quenbyctl({"set-workgroup", "--device", "10.77.1.10", "OFFICE"});
   EXPECT_EQ(refused.exit_code, 2);
   EXPECT_NE(refused.err.find("devices of different ids answer for 10.77.1.10; choose one with "

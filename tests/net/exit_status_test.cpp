@@ -98,8 +98,13 @@ TEST(ExitStatus, QuenbyctlVersionAndManualPage) {
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "quenbyctl 4.5.0.0\n");
   const std::string manual = lanbed::ReadFile(Program("quenbyctl.1"));
-  for (const char* word : {".TH QUENBYCTL", "set\\-static", "\\-\\-timeout", "Exit status"})
+  for (const char* word : {".TH QUENBYCTL", "\\-\\-timeout", "Exit status"})
     EXPECT_NE(manual.find(word), std::string::npos) << word;
+  // Each subcommand a subsection, its description a paragraph of its own, no label after it.
+  for (const char* heading : {".SS \"discover:\"", ".SS \"set-static:\"", ".SS \"web:\""})
+    EXPECT_NE(manual.find(heading), std::string::npos) << heading;
+  EXPECT_EQ(manual.find("Options:\n.TP"), std::string::npos);
+  EXPECT_EQ(manual.find("Options:\n.HP"), std::string::npos);
 }
 
 TEST(ExitStatus, TheWindowsSettingIsListedOnlyWhereItWorks) {

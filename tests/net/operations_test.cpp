@@ -152,9 +152,22 @@ TEST(Operations, PasswordFromStandardInput) {
   const auto crlf = bed.RunInPc({"sh", "-c", "printf '%s\\r\\n' \"$0\" | \"$@\"", kPassword,
                                  Program("quenbyctl"), "login", "--device", "10.77.1.10"});
   EXPECT_EQ(crlf.exit_code, 0) << crlf.err;
-  // Nothing on standard input is the empty password, which this device refuses.
-  const auto empty = bed.RunInPc({Program("quenbyctl"), "login", "--device", "10.77.1.10"});
-  EXPECT_EQ(empty.exit_code, 1) << empty.err;
+  // An empty line is the empty password, which this device refuses.
+  const auto empty_line = bed.RunInPc({"sh", "-c", "printf '\\n' | \"$@\"", "sh",
+                                       Program("quenbyctl"), "login", "--device", "10.77.1.10"});
+  EXPECT_EQ(empty_line.exit_code, 1) << empty_line.err;
+  EXPECT_TRUE(SaysOneLine(empty_line, "refused the login or did not answer"));
+  // No line at all is no password: nothing is sent for it, and no Set follows.
+  const std::size_t heard = bed.DeviceLog(0).size();
+  for (const char* command : {"login", "set-dhcp"}) {
+    const auto none = bed.RunInPc({Program("quenbyctl"), command, "--device", "10.77.1.10"});
+    EXPECT_EQ(none.exit_code, 2) << command << ": " << none.err;
+    EXPECT_TRUE(SaysOneLine(none, "no password given")) << command;
+  }
+  // The device heard the two discoveries and nothing else: no login request (kind 3).
+  const std::string after = "\n" + bed.DeviceLog(0).substr(heard);
+  EXPECT_EQ(after.find("\n03"), std::string::npos) << after;
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
 }
 
 TEST(Operations, PasswordOnATerminal) {
@@ -173,6 +186,24 @@ TEST(Operations, PasswordOnATerminal) {
   EXPECT_NE(waited.shown.find("Password for admin on 10.77.1.10: "), std::string::npos);
   EXPECT_NE(waited.shown.find("no result within the timeout of 1 s"), std::string::npos);
   EXPECT_TRUE(waited.echo_after);
+
+  // Ended at the question by Ctrl-C, a kill or the terminal closing: the echo back, the
+  // question's line ended, and the signal ends the run as it would have.
+  const auto asked = [](const std::string& shown) {
+    return shown.find("Password for admin on 10.77.1.10: ") != std::string::npos;
+  };
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const TerminalRun ended = OnTerminal(bed, On({"login"}), {}, asked, signal);
+    EXPECT_EQ(ended.signal, signal) << ended.shown;
+    EXPECT_TRUE(ended.echo_after) << signal;
+    EXPECT_NE(ended.shown.find("Password for admin on 10.77.1.10: \r\n"), std::string::npos)
+        << ended.shown;
+  }
+  // The administrator's question before a move too; nothing is Set.
+  const TerminalRun moving = OnTerminal(bed, On({"set-static", "--ip", "10.77.1.50"}), {}, asked);
+  EXPECT_EQ(moving.signal, SIGINT) << moving.shown;
+  EXPECT_TRUE(moving.echo_after);
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
 
   // No question for a device that is not there.
   const TerminalRun absent =
@@ -288,7 +319,9 @@ TEST(Operations, StaticAddressAnsweredFromTheOldAddressOnlyChangesNothing) {
   });
   EXPECT_EQ(result.exit_code, 1);
   // Discovery found it where it was, not where it was sent.
-  EXPECT_TRUE(SaysOneLine(result, "the device did not answer; it may have moved: run discover"));
+  EXPECT_TRUE(SaysOneLine(result,
+                          "the device did not take the address 10.77.1.50: it is still at "
+                          "10.77.1.10"));
   // The whole 100 attempts, a few of them ended at once by the old address's answers to the
   // re-sent requests.
   EXPECT_GT(seconds, 9.5);
@@ -417,6 +450,24 @@ TEST(Operations, MistypedAddressesReachNoDevice) {
       {On({"codepage"}, {"--device", "10.77.1.010"}), "--device '10.77.1.010': not four"},
       {On({"set-dhcp"}, {"--device", "10.77.1.10 "}), "--device '10.77.1.10 ': not four"},
       {On({"codepage", "--group", "10.77.1.1"}), "not a multicast group"},
+      // Addresses no device can have, moved to or looked for: at once, before any discovery.
+      {ip("224.1.1.1"), "--ip '224.1.1.1': a multicast group"},
+      {ip("240.1.1.1"), "--ip '240.1.1.1': reserved (240.0.0.0/4, class E)"},
+      {On({"set-static", "--ip", "10.77.1.127", "--netmask", "255.255.255.128"}),
+       "--ip '10.77.1.127': the broadcast address of the netmask 255.255.255.128"},
+      {ip("10.77.1.2"), "--ip '10.77.1.2': an address of this PC"},
+      {On({"codepage"}, {"--device", "0.0.0.0"}), "--device '0.0.0.0': in 0.0.0.0/8"},
+      {On({"codepage"}, {"--device", "255.255.255.255"}), "the limited broadcast address"},
+      {On({"login"}, {"--device", "224.0.0.1"}), "--device '224.0.0.1': a multicast group"},
+      {On({"web"}, {"--device", "10.77.1.2"}), "--device '10.77.1.2': an address of this PC"},
+      {On({"install-language", "--language", "850"}, {"--device", "224.0.0.1"}),
+       "a multicast group"},
+      // Options a command does not take, said in the order typed.
+      {{"discover", "--tries", "2"}, "--tries is not an option of discover"},
+      {On({"web", "--tries", "2"}), "--tries is not an option of web"},
+      {On({"codepage", "extra"}), "codepage takes no argument 'extra'"},
+      {{"discover", "--fast", "--all"}, "--all already discovers as --fast does"},
+      {On({"set-workgroup", ""}), "the workgroup is empty"},
   };
   for (const Case& c : cases) {
     const auto result = Ctl(bed, c.arguments);

@@ -20,17 +20,20 @@ namespace quenby::test {
 
 // What a run on a terminal showed, and whether the terminal echoes once it has ended.
 struct TerminalRun {
-  int exit_code = -1;
+  int exit_code = -1;  // -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, if one did
   std::string shown;
   bool echo_after = false;
 };
 
 // quenbyctl ARGS... on the bed's PC with a pseudo-terminal as its standard input, output and
-// error, and no QUENBY_PASSWORD; `typed` and a line end are typed once the prompt shows; Ctrl-C
-// (SIGINT) is sent once `interrupt_when` says so of what has shown.
+// error, and no QUENBY_PASSWORD; `typed` and a line end are typed once the prompt shows;
+// `interrupt` is sent once `interrupt_when` says so of what has shown: SIGINT typed as Ctrl-C, as
+// a user does, the others sent with kill.
 inline TerminalRun OnTerminal(const lanbed::LanBed& bed, const std::vector<std::string>& arguments,
                               const std::string& typed = {},
-                              const std::function<bool(const std::string&)>& interrupt_when = {}) {
+                              const std::function<bool(const std::string&)>& interrupt_when = {},
+                              int interrupt = SIGINT) {
   using Clock = std::chrono::steady_clock;
   std::vector<std::string> command{Program("quenbyctl")};
   command.insert(command.end(), arguments.begin(), arguments.end());
@@ -69,14 +72,17 @@ inline TerminalRun OnTerminal(const lanbed::LanBed& bed, const std::vector<std::
       typed_yet = write(terminal, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     }
     if (!ended && !interrupt_when_done && interrupt_when && interrupt_when(run.shown)) {
-      kill(pid, SIGINT);
-      interrupt_when_done = true;
+      if (interrupt == SIGINT)
+        interrupt_when_done = write(terminal, "\x03", 1) == 1;
+      else
+        interrupt_when_done = kill(pid, interrupt) == 0;
     }
     if (!ended && Clock::now() > give_up) kill(pid, SIGKILL);
   }
   termios settings{};
   run.echo_after = tcgetattr(program_side, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   close(terminal);
   close(program_side);
   return run;

@@ -16,6 +16,13 @@ struct OptionCase {
 const OptionCase kCases[] = {
     {CheckDeviceOption, "10.77.1.10", "10.77.1.10", nullptr},
     {CheckDeviceOption, "10.77.1.010", nullptr, "--device '10.77.1.010': not four decimal"},
+    // No device answers there: refused at once rather than after a discovery's wait.
+    {CheckDeviceOption, "0.0.0.0", nullptr, "--device '0.0.0.0': in 0.0.0.0/8"},
+    {CheckDeviceOption, "255.255.255.255", nullptr, "the limited broadcast address"},
+    {CheckDeviceOption, "224.0.0.1", nullptr, "--device '224.0.0.1': a multicast group"},
+    {CheckDeviceOption, "127.0.0.1", nullptr, "a loopback address"},
+    {CheckDeviceOption, "250.1.1.1", nullptr, "class E"},
+    {CheckDeviceOption, "10.77.1.255", "10.77.1.255", nullptr},  // its netmask is not known
     {CheckIpOption, "10.77.1.50", "10.77.1.50", nullptr},
     {CheckIpOption, "10.77.1.050", nullptr, "--ip '10.77.1.050': not four decimal"},
     {CheckIpOption, "", nullptr, "--ip '': not four decimal"},
@@ -23,6 +30,11 @@ const OptionCase kCases[] = {
     {CheckIpOption, "127.9.9.9", nullptr, "IP address input error. Please try again."},
     {CheckIpOption, "10.77.1.0", nullptr, "Invalid IP address in 4th digit. It should be 1-254."},
     {CheckIpOption, "255.1.1.1", nullptr, "Invalid IP address in 1st digit. It should be 1-254."},
+    // Past the window's octet rules, the blocks that name no device.
+    {CheckIpOption, "224.1.1.1", nullptr, "--ip '224.1.1.1': a multicast group"},
+    {CheckIpOption, "239.1.2.3", nullptr, "a multicast group"},
+    {CheckIpOption, "240.1.1.1", nullptr, "class E"},
+    {CheckIpOption, "223.1.1.1", "223.1.1.1", nullptr},
     {CheckNetmaskOption, "255.255.255.0", "255.255.255.0", nullptr},
     {CheckNetmaskOption, "255.255.254.0", "255.255.254.0", nullptr},
     {CheckNetmaskOption, "128.0.0.0", "128.0.0.0", nullptr},
@@ -49,6 +61,37 @@ TEST(AddressOptions, RefuseWithTheReasonOrGiveTheTextToSend) {
       EXPECT_EQ(checked.error.find('\n'), std::string::npos);
     }
   }
+}
+
+TEST(AddressOptions, WhatThePcAndTheNetmaskAdd) {
+  const std::vector<LocalInterface> pc = {{"eth0", "10.77.1.2"}, {"eth1", "10.77.2.2"}};
+  struct Case {
+    const char* ip;
+    const char* netmask;
+    const char* says;  // empty: passes
+  };
+  const Case cases[] = {
+      {"10.77.2.2", "255.255.255.0", "--ip '10.77.2.2': an address of this PC"},
+      {"10.77.1.127", "255.255.255.128",
+       "--ip '10.77.1.127': the broadcast address of the "
+       "netmask 255.255.255.128"},
+      {"10.77.1.128", "255.255.255.128", "the network address of the netmask 255.255.255.128"},
+      {"10.77.1.127", "255.255.255.0", ""},
+      // The device's own netmask, as it came: a text that is no netmask adds nothing.
+      {"10.77.1.127", "255.255.255.128 ", ""},
+      {"10.77.1.127", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ip) + " " + c.netmask);
+    const std::string refused = RefusedNewAddress(c.ip, c.netmask, pc);
+    if (*c.says == '\0')
+      EXPECT_EQ(refused, "");
+    else
+      EXPECT_NE(refused.find(c.says), std::string::npos) << refused;
+  }
+  EXPECT_EQ(RefusedOnThisPc("10.77.1.2", pc),
+            "--device '10.77.1.2': an address of this PC, not of a device");
+  EXPECT_EQ(RefusedOnThisPc("10.77.1.3", pc), "");
 }
 
 }  // namespace

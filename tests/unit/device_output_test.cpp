@@ -32,6 +32,17 @@ TEST(ShownText, EscapesEveryByteThatIsNotValidUtf8) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"the highest", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
       {"never a lead", "\xF5\xFF", "\\xf5\\xff"},
+      // The C1 controls, valid UTF-8 that a terminal obeys: U+009B is CSI.
+      {"CSI",
+       "NAS\xC2\x9B"
+       "31m",
+       "NAS\\xc2\\x9b31m"},
+      {"the first and last C1", "\xC2\x80\xC2\x9F", "\\xc2\\x80\\xc2\\x9f"},
+      {"no-break space, past them",
+       "a\xC2\xA0"
+       "b",
+       "a\xC2\xA0"
+       "b"},
   };
   for (const Case& c : cases) EXPECT_EQ(ShownText(c.text), c.shown) << c.name;
 }
@@ -54,12 +65,16 @@ TEST(DevicesAsTable, ColumnsAlignByCharacterAndNoRawByteIsShown) {
   NetSession session;
   session.iface_count = 1;
   session.local_ip[0] = "10.77.1.2";
-  const std::string table = DevicesAsTable(Devices({"CAF\xC3\x89", "caf\xE9", "NAS"}), session);
+  const std::string table = DevicesAsTable(Devices({"CAF\xC3\x89", "caf\xE9", "NAS",
+                                                    "N\xC2\x9B"
+                                                    "1m"}),
+                                           session);
   EXPECT_EQ(table,
-            "NAME     IP          NETMASK        GATEWAY  DHCP  INTERFACE\n"
-            "CAF\xC3\x89     10.77.1.10  255.255.255.0           no    0 (10.77.1.2)\n"
-            "caf\\xe9  10.77.1.11  255.255.255.0           no    0 (10.77.1.2)\n"
-            "NAS      10.77.1.12  255.255.255.0           no    0 (10.77.1.2)\n");
+            "NAME         IP          NETMASK        GATEWAY  DHCP  INTERFACE\n"
+            "CAF\xC3\x89         10.77.1.10  255.255.255.0           no    0 (10.77.1.2)\n"
+            "caf\\xe9      10.77.1.11  255.255.255.0           no    0 (10.77.1.2)\n"
+            "NAS          10.77.1.12  255.255.255.0           no    0 (10.77.1.2)\n"
+            "N\\xc2\\x9b1m  10.77.1.13  255.255.255.0           no    0 (10.77.1.2)\n");
 }
 
 TEST(DevicesAsJson, OneLineAsEveryJsonOutput) {
