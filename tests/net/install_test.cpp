@@ -249,6 +249,51 @@ TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait
   EXPECT_EQ(out["waited"], 1);
 }
 
+// Twins at one address, one on each LAN of a PC whose two interfaces share the subnet: the
+// system's route to the address leaves by interface 0, whatever --iface chose.
+TEST(InstallLanguage, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
+  json twin = Device(1, 10, "TWIN-B", Ready({{"web_page", false}}));
+  twin["nasemu"]["ip"] = Address(10);
+  twin["nasemu"]["gateway"] = Address(1);
+  const json second = {{"lan", 1}, {"addresses", {Address(3) + "/24"}}};
+  auto bed = lanbed::LanBed(
+      Bed("ca-twins", 2, {PcInterface(0), second}, {Device(0, 10, "TWIN-A", Ready()), twin}));
+  for (const std::size_t device : {0u, 1u})
+    std::filesystem::create_directories(bed.DeviceShares(device) + "/HDD_1/.systemfile/.codepages");
+
+  // The files cannot follow interface 1: refused before anything is Set or written.
+  const auto refused = Ctl(bed, {"install-language", "--device", Address(10), "--iface", "1",
+                                 "--language", "950", "--no-wait"});
+  EXPECT_EQ(refused.exit_code, 2) << refused.out;
+  EXPECT_NE(refused.err.find("the system's route to 10.77.1.10 leaves by 10.77.1.2, not by "
+                             "10.77.1.3 where the device answered"),
+            std::string::npos)
+      << refused.err;
+  for (const std::size_t device : {0u, 1u}) {
+    EXPECT_TRUE(bed.DeviceSets(device).empty()) << device;
+    EXPECT_TRUE(
+        std::filesystem::is_empty(bed.DeviceShares(device) + "/HDD_1/.systemfile/.codepages"))
+        << device;
+  }
+  // Interface 0 is the route's: the files and the Sets both reach TWIN-A.
+  const auto chosen = Ctl(bed, {"install-language", "--device", Address(10), "--iface", "0",
+                                "--language", "950", "--no-wait", "--json"});
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
+  ExpectFilesOnShare(bed, 0, AddOn::LanguagePack, 0, VolumeLayout::Hdd1, "HDD_1",
+                     json::parse(chosen.out)["files"]);
+  EXPECT_EQ(SetsSince(bed, 0, 0), (Sets{{"access_mode", "rw"}, {"codepage", "950"}}));
+  EXPECT_TRUE(bed.DeviceSets(1).empty());
+
+  // The web page check leaves by the interface chosen: TWIN-B has no page, TWIN-A has one.
+  const auto web_b = Ctl(bed, {"web", "--device", Address(10), "--iface", "1"});
+  EXPECT_EQ(web_b.exit_code, 1) << web_b.out;
+  EXPECT_NE(web_b.err.find("quenbyctl: Device is no longer available.\n"), std::string::npos)
+      << web_b.err;
+  const auto web_a = Ctl(bed, {"web", "--device", Address(10), "--iface", "0"});
+  EXPECT_EQ(web_a.exit_code, 0) << web_a.err;
+  EXPECT_EQ(web_a.out, "http://10.77.1.10\n");
+}
+
 TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {
   auto bed = lanbed::LanBed(Bed("ca-bt", 1, {PcInterface(0)},
                                 {Device(0, 10, "BT-NODISK", Ready({{"ideok", "1"}})),
