@@ -209,6 +209,38 @@ TEST_F(InstallLanguage, CtrlCDuringTheInstallEndsItAsAFailedFileWould) {
                                        "/HDD_1/.systemfile/.codepages/codepage.850"));
 }
 
+TEST_F(InstallLanguage, ADeviceThatDoesNotComeBackEndsTheRunWithTheWait) {
+  // Once the wait shows, the device answers nothing more, SMB or the protocol, as while it
+  // restarts; the run then ends when its wait and rediscovery do.
+  const std::vector<std::vector<std::string>> gone = {
+      {"add", "table", "inet", "gone"},
+      {"add", "chain", "inet", "gone", "input", "{ type filter hook input priority 0; }"},
+      {"add", "rule", "inet", "gone", "input", "drop"}};
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point dropped{};
+  const TerminalRun run = OnTerminal(
+      *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"}, {},
+      [&](const std::string& shown) {
+        if (dropped == Clock::time_point{} && shown.find("restarting") != std::string::npos) {
+          for (std::vector<std::string> command : gone) {
+            command.insert(command.begin(),
+                           {"ip", "netns", "exec", bed_->device_namespace(0), "nft"});
+            EXPECT_EQ(lanbed::Run(command).exit_code, 0) << command[6];
+          }
+          dropped = Clock::now();
+        }
+        return false;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - dropped).count();
+  lanbed::Run(
+      {"ip", "netns", "exec", bed_->device_namespace(0), "nft", "delete", "table", "inet", "gone"});
+  EXPECT_EQ(run.exit_code, 0) << run.shown;
+  EXPECT_NE(run.shown.find("the device has not answered after the restart wait"), std::string::npos)
+      << run.shown;
+  // The wait (2 s) and the rediscovery, not the library's 15 s goodbye to a silent device.
+  EXPECT_LT(after, 12) << "the run outlasted its result";
+}
+
 TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait) {
   const TerminalRun run = OnTerminal(
       *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"});
@@ -251,7 +283,7 @@ TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait
 
 // Twins at one address, one on each LAN of a PC whose two interfaces share the subnet: the
 // system's route to the address leaves by interface 0, whatever --iface chose.
-TEST(InstallLanguage, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
+TEST(InstallOnTwins, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
   json twin = Device(1, 10, "TWIN-B", Ready({{"web_page", false}}));
   twin["nasemu"]["ip"] = Address(10);
   twin["nasemu"]["gateway"] = Address(1);
