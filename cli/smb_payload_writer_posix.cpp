@@ -131,13 +131,12 @@ class SmbPayloadWriter final : public PayloadWriter {
     }
     const std::span<const std::uint8_t> bytes = *payload;
     std::string failure;
-    std::size_t chunk = kFirstChunk;
     while (outcome.bytes < bytes.size()) {
       if (Interrupted()) {
         failure = kInterruptedReason;
         break;
       }
-      const std::size_t length = std::min(chunk, bytes.size() - outcome.bytes);
+      const std::size_t length = std::min(chunk_, bytes.size() - outcome.bytes);
       const auto start = std::chrono::steady_clock::now();
       const ssize_t sent =
           smbc_getFunctionWrite(context_)(context_, handle, bytes.data() + outcome.bytes, length);
@@ -147,7 +146,7 @@ class SmbPayloadWriter final : public PayloadWriter {
         failure = Interrupted() ? kInterruptedReason : WriteFailure(error);
         break;
       }
-      chunk = NextChunk(static_cast<std::size_t>(sent), std::chrono::steady_clock::now() - start);
+      chunk_ = NextChunk(static_cast<std::size_t>(sent), std::chrono::steady_clock::now() - start);
       outcome.bytes += static_cast<std::uint64_t>(sent);
       if (options_.wrote) options_.wrote(file, outcome.bytes);
     }
@@ -315,6 +314,7 @@ class SmbPayloadWriter final : public PayloadWriter {
   SMBCCTX* context_ = nullptr;
   bool tried_ = false;
   bool lost_ = false;
+  std::size_t chunk_ = kFirstChunk;  // the link's, learnt over the files so far
 };
 
 }  // namespace
