@@ -4,6 +4,7 @@
 // to the other device.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quenby {
@@ -12,11 +13,10 @@ namespace quenby {
 // cannot say which way it leaves); otherwise why not, said for the user.
 std::string RouteProblem(const std::string& device, const std::string& local_ip);
 
-// The problem said when the route leaves by `source` (an address of the PC).
-inline std::string RouteLeavesElsewhere(const std::string& device, const std::string& local_ip,
-                                        const std::string& source) {
-  return "the system's route to " + device + " leaves by " + source + ", not by " + local_ip +
-         " where the device answered";
-}
+// One file per platform: the address of the PC that the system's route to `device` leaves by
+// (a UDP socket connected to it, which sends nothing), none when there is no route; and whether
+// two addresses of the PC are one way out (on Linux two addresses of one card).
+std::optional<std::string> RouteSource(const std::string& device);
+bool OneWayOut(const std::string& address, const std::string& other);
 
 }  // namespace quenby

@@ -1,6 +1,5 @@
-// The route's way out on Linux: the source address the kernel picks for a UDP socket connected
-// to the device (connecting sends nothing), and the card that carries it, compared with the card
-// of the device's interface, so that two addresses of one card count as one way out.
+// The route's way out on Linux, compared by card, so that two addresses of one card count as
+// one way out.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -13,8 +12,10 @@
 namespace quenby {
 namespace {
 
-// The index of the card that carries `address`, or 0.
-unsigned CardIndexOf(in_addr address) {
+// The index of the card that carries `dotted`, or 0.
+unsigned CardIndexOf(const std::string& dotted) {
+  in_addr address{};
+  if (inet_pton(AF_INET, dotted.c_str(), &address) != 1) return 0;
   unsigned index = 0;
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return 0;
@@ -30,35 +31,29 @@ unsigned CardIndexOf(in_addr address) {
   return index;
 }
 
-std::string Dotted(in_addr address) {
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address, text, sizeof text);
-  return text;
-}
-
 }  // namespace
 
-std::string RouteProblem(const std::string& device, const std::string& local_ip) {
+std::optional<std::string> RouteSource(const std::string& device) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(445);
-  in_addr local{};
-  if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1 ||
-      inet_pton(AF_INET, local_ip.c_str(), &local) != 1)
-    return {};
+  if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1) return std::nullopt;
   const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return {};
+  if (probe < 0) return std::nullopt;
   sockaddr_in from{};
   socklen_t length = sizeof from;
   const bool routed = connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
                       getsockname(probe, reinterpret_cast<sockaddr*>(&from), &length) == 0;
   close(probe);
-  // No route at all: the connection fails by itself, and reaches no other device.
-  if (!routed) return {};
-  if (from.sin_addr.s_addr == local.s_addr) return {};
-  const unsigned card = CardIndexOf(from.sin_addr);
-  if (card != 0 && card == CardIndexOf(local)) return {};
-  return RouteLeavesElsewhere(device, local_ip, Dotted(from.sin_addr));
+  char text[INET_ADDRSTRLEN] = {};
+  if (!routed || inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) == nullptr)
+    return std::nullopt;
+  return text;
+}
+
+bool OneWayOut(const std::string& address, const std::string& other) {
+  const unsigned card = CardIndexOf(address);
+  return card != 0 && card == CardIndexOf(other);
 }
 
 }  // namespace quenby

@@ -1,5 +1,4 @@
-// The route's way out on Windows: the source address the system picks for a UDP socket
-// connected to the device (connecting sends nothing), compared with the device's interface.
+// The route's way out on Windows, compared by address.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -7,27 +6,26 @@
 
 namespace quenby {
 
-std::string RouteProblem(const std::string& device, const std::string& local_ip) {
+std::optional<std::string> RouteSource(const std::string& device) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(445);
-  in_addr local{};
-  if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1 ||
-      inet_pton(AF_INET, local_ip.c_str(), &local) != 1)
-    return {};
+  if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1) return std::nullopt;
   const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-  if (probe == INVALID_SOCKET) return {};
+  if (probe == INVALID_SOCKET) return std::nullopt;
   sockaddr_in from{};
   int length = sizeof from;
   const bool routed = connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
                       getsockname(probe, reinterpret_cast<sockaddr*>(&from), &length) == 0;
   closesocket(probe);
-  // No route at all: the connection fails by itself, and reaches no other device.
-  if (!routed) return {};
-  if (from.sin_addr.s_addr == local.s_addr) return {};
   char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-  return RouteLeavesElsewhere(device, local_ip, text);
+  if (!routed || inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) == nullptr)
+    return std::nullopt;
+  return text;
+}
+
+bool OneWayOut(const std::string& address, const std::string& other) {
+  return address == other;
 }
 
 }  // namespace quenby

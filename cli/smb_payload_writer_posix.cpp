@@ -289,15 +289,9 @@ class SmbPayloadWriter final : public PayloadWriter {
       case EPERM:
       case EROFS:
         return "the device refused the write (read-only)";
-      case ECONNRESET:
-      case ECONNABORTED:
-      case EPIPE:
-      case ENOTCONN:
-      case ETIMEDOUT:
-      case EIO:
-        return "the connection to the device was lost";
       default:
-        return std::strerror(error);
+        return ConnectionLost(error) ? "the connection to the device was lost"
+                                     : std::strerror(error);
     }
   }
 
