@@ -14,6 +14,7 @@
 #include "cli/language_choice.h"
 #include "cli/move_confirmation.h"
 #include "cli/resend_policy.h"
+#include "cli/route_check.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
@@ -262,6 +263,12 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   const DeviceChoice choice =
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device, "");
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+  // The files follow the system's route, the Sets the device's interface: one device gets both.
+  if (const std::string problem =
+          RouteProblem(device, state.session.local_ip[static_cast<std::size_t>(choice.iface)]);
+      !problem.empty())
+    return Fail(2, problem + "; the files would go to another device than the settings", json,
+                device);
   state.context.selected_ip.Set(device);
   const DeviceRecord* record = state.devices.FindByIp(device);
   if (record == nullptr)
@@ -315,10 +322,11 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   };
   progress.stop_asked = [] { return CtrlCPressed().load(); };
 
-  const std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(writing));
+  std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(writing));
   CatchCtrlC();
   run.outcome = RunInstallWorker(state, device, run.addon, run.row, *writer, progress);
   ReleaseCtrlC();
+  writer.reset();  // the shares' connection ends while the device answers, not after the wait
   shown([&] { display.Finish(); });
   if (!run.outcome.installed) return FailureEnd(run, json);
 

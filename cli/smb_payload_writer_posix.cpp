@@ -1,29 +1,100 @@
 // The Linux installs' file writer: each payload onto the device's share over SMB with
-// libsmbclient, in large chunks, with settings of its own rather than the user's.
+// libsmbclient, in chunks sized to the link, with settings of its own rather than the user's.
 #include <libsmbclient.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "cli/share_writer.h"
 #include "cli/smb_url.h"
+#include "cli/write_chunk.h"
 #include "install/carried_payloads.h"
 
 namespace quenby {
 namespace {
 
-// Large enough that a language file goes in one request and the BitTorrent client in six;
-// small enough that Ctrl-C ends a file within a fraction of a second.
-constexpr std::size_t kChunk = 1 << 20;
 // How long one SMB request may wait for the device before the file counts as failed.
 constexpr int kRequestTimeoutMs = 15000;
 constexpr const char* kWorkgroup = "WORKGROUP";
 // What a guest logs in as: no such user on the device, so that it maps the login to its guest.
 constexpr const char* kGuestUser = "guest";
+
+// The library's settings, read from memory in place of the system's and the user's smb.conf.
+// A named user's session is signed, which a session that the device lets in only as a guest
+// cannot be, so such a login fails as a refused one. The kernel gives up a connection whose
+// data the device has not acknowledged within the request limit.
+std::string SettingsText(bool named_user) {
+  std::string text = "[global]\nsocket options = TCP_NODELAY TCP_USER_TIMEOUT=" +
+                     std::to_string(kRequestTimeoutMs) + "\n";
+  if (named_user) text += "client signing = required\n";
+  return text;
+}
+
+bool LoadSettings(SMBCCTX* context, bool named_user) {
+  const int file = memfd_create("quenby-smb.conf", MFD_CLOEXEC);
+  if (file < 0) return false;
+  const std::string text = SettingsText(named_user);
+  const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const std::string path = "/proc/self/fd/" + std::to_string(file);
+  const bool loaded = written && smbc_setConfiguration(context, path.c_str()) == 0;
+  close(file);
+  return loaded;
+}
+
+// Ends every TCP connection of this process to `address`'s SMB port at once, so that the library
+// learns that the connection is gone at its next request instead of waiting out its limit on
+// each (a close, a removal, the goodbye when the context ends).
+void DropConnections(const std::string& address) {
+  in_addr device{};
+  if (inet_pton(AF_INET, address.c_str(), &device) != 1) return;
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  const int own = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == own) continue;
+    int type = 0;
+    socklen_t type_length = sizeof type;
+    sockaddr_in peer{};
+    socklen_t peer_length = sizeof peer;
+    const int socket = static_cast<int>(fd);
+    if (getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &type_length) != 0 || type != SOCK_STREAM)
+      continue;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0 ||
+        peer.sin_family != AF_INET || peer.sin_addr.s_addr != device.s_addr)
+      continue;
+    const unsigned port = ntohs(peer.sin_port);
+    if (port == 445 || port == 139) shutdown(socket, SHUT_RDWR);
+  }
+  closedir(folder);
+}
+
+// Whether a write's errno says the connection is gone (and a reconnection would wait again).
+bool ConnectionLost(int error) {
+  switch (error) {
+    case ECONNRESET:
+    case ECONNABORTED:
+    case EPIPE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EIO:
+      return true;
+    default:
+      return false;
+  }
+}
 
 void Quiet(void*, int, const char*) {}
 
@@ -46,6 +117,10 @@ class SmbPayloadWriter final : public PayloadWriter {
       outcome.reason = "the SMB client library could not start";
       return outcome;
     }
+    if (lost_) {
+      outcome.reason = WriteFailure(ENOTCONN);
+      return outcome;
+    }
     const std::string url = SmbUrl(options_.address, file.parts);
     SMBCFILE* handle =
         smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -61,19 +136,26 @@ class SmbPayloadWriter final : public PayloadWriter {
         failure = kInterruptedReason;
         break;
       }
-      const std::size_t length = std::min(kChunk, bytes.size() - outcome.bytes);
+      const std::size_t length = std::min(chunk_, bytes.size() - outcome.bytes);
+      const auto start = std::chrono::steady_clock::now();
       const ssize_t sent =
           smbc_getFunctionWrite(context_)(context_, handle, bytes.data() + outcome.bytes, length);
       if (sent <= 0) {
-        failure = Interrupted() ? kInterruptedReason : WriteFailure(sent < 0 ? errno : EIO);
+        const int error = sent < 0 ? errno : EIO;
+        if (ConnectionLost(error)) Lost();
+        failure = Interrupted() ? kInterruptedReason : WriteFailure(error);
         break;
       }
+      chunk_ = NextChunk(static_cast<std::size_t>(sent), std::chrono::steady_clock::now() - start);
       outcome.bytes += static_cast<std::uint64_t>(sent);
       if (options_.wrote) options_.wrote(file, outcome.bytes);
     }
     // The close may report a write the device took late (a full disk).
     const bool closed = smbc_getFunctionClose(context_)(context_, handle) == 0;
-    if (failure.empty() && !closed) failure = WriteFailure(errno);
+    if (failure.empty() && !closed) {
+      if (ConnectionLost(errno)) Lost();
+      failure = WriteFailure(errno);
+    }
     if (failure.empty()) {
       outcome.written = true;
       return outcome;
@@ -83,6 +165,12 @@ class SmbPayloadWriter final : public PayloadWriter {
   }
 
  private:
+  // The device stopped answering: its connection ends now, and nothing more is asked of it.
+  void Lost() {
+    lost_ = true;
+    DropConnections(options_.address);
+  }
+
   bool Interrupted() const {
     return options_.interrupted != nullptr && options_.interrupted->load();
   }
@@ -112,7 +200,8 @@ class SmbPayloadWriter final : public PayloadWriter {
       smbc_setTimeout(context, kRequestTimeoutMs);
       smbc_setWorkgroup(context, kWorkgroup);
       smbc_setUser(context, options_.login.user.value_or(kGuestUser).c_str());
-      if (smbc_init_context(context) == nullptr) {
+      if (smbc_init_context(context) == nullptr ||
+          !LoadSettings(context, options_.login.user.has_value())) {
         smbc_free_context(context, 1);
         context = nullptr;
       } else {
@@ -200,15 +289,9 @@ class SmbPayloadWriter final : public PayloadWriter {
       case EPERM:
       case EROFS:
         return "the device refused the write (read-only)";
-      case ECONNRESET:
-      case ECONNABORTED:
-      case EPIPE:
-      case ENOTCONN:
-      case ETIMEDOUT:
-      case EIO:
-        return "the connection to the device was lost";
       default:
-        return std::strerror(error);
+        return ConnectionLost(error) ? "the connection to the device was lost"
+                                     : std::strerror(error);
     }
   }
 
@@ -216,7 +299,7 @@ class SmbPayloadWriter final : public PayloadWriter {
   // otherwise it is named as possibly half-written.
   std::string Leftover(const InstallFile& file, const std::string& url) {
     const std::string path = SharePath(file.parts, file.parts.size());
-    if (smbc_getFunctionUnlink(context_)(context_, url.c_str()) == 0)
+    if (!lost_ && smbc_getFunctionUnlink(context_)(context_, url.c_str()) == 0)
       return "the part written of " + path + " was removed";
     return path + " may be left half-written";
   }
@@ -224,6 +307,8 @@ class SmbPayloadWriter final : public PayloadWriter {
   ShareWriterOptions options_;
   SMBCCTX* context_ = nullptr;
   bool tried_ = false;
+  bool lost_ = false;
+  std::size_t chunk_ = kFirstChunk;  // the link's, learnt over the files so far
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cli/address_options.h"
 #include "cli/device_search.h"
+#include "cli/route_check.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/web_page_check.h"
@@ -32,6 +33,7 @@ int WebCommand::Run(const GlobalOptions& globals) {
   if (!checked.error.empty()) return Fail(2, checked.error, json, device_);
   const std::string& device = checked.text;
 
+  std::string local_ip;  // of the interface the device answered on
   {
     ProtocolState state;
     if (!StartRunNetwork(state.session, globals.group, globals.iface))
@@ -41,9 +43,16 @@ int WebCommand::Run(const GlobalOptions& globals) {
     const DeviceChoice choice = FindCommandDevice(state, type_filter_, subtype_filter_, device, "");
     StopNetwork(state.session);
     if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+    local_ip = state.session.local_ip[static_cast<std::size_t>(choice.iface)];
+  }
+  // A check that follows the route could answer for a twin on another LAN.
+  if (!kHttpCheckFollowsInterface) {
+    if (const std::string problem = RouteProblem(device, local_ip); !problem.empty())
+      return Fail(2, problem, json, device);
   }
 
-  if (!DeviceStillAnswers(device, AnswersHttp))
+  const auto answers = [&local_ip](const std::string& ip) { return AnswersHttp(ip, local_ip); };
+  if (!DeviceStillAnswers(device, answers))
     return Fail(1, "Device is no longer available.", json, device);
   const std::string url = *CheckUrl(device);  // a checked address always fits
   if (open_) {

@@ -8,9 +8,14 @@
 namespace quenby {
 
 // Whether the device at `ip` (dotted text) answers a connection to its web server, port 80:
-// WinINet on Windows, as the window asks it; a TCP connection elsewhere, given up after the
-// window's whole wait.
-bool AnswersHttp(const std::string& ip);
+// WinINet on Windows, as the window asks it, by the system's route; a TCP connection elsewhere,
+// out of the interface of `local_ip` (where the device answered), given up after the window's
+// whole wait.
+bool AnswersHttp(const std::string& ip, const std::string& local_ip);
+
+// Whether AnswersHttp leaves by the interface it is given; where not, a route that leaves by
+// another is refused.
+extern const bool kHttpCheckFollowsInterface;
 
 // Opens "http://IP" in the user's browser: the window's default browser on Windows, xdg-open
 // elsewhere. Nothing when it started; otherwise why not, said for the user.

@@ -41,8 +41,10 @@ std::optional<std::string> OpenerEnd(pid_t opener, const std::string& url) {
 
 }  // namespace
 
-bool AnswersHttp(const std::string& ip) {
-  return TcpConnectsWithin({ip, kHttpPort}, 2 * kReachStep);
+const bool kHttpCheckFollowsInterface = true;
+
+bool AnswersHttp(const std::string& ip, const std::string& local_ip) {
+  return TcpConnectsWithin({ip, kHttpPort}, 2 * kReachStep, local_ip);
 }
 
 std::optional<std::string> OpenWebPage(const std::string& ip) {

@@ -9,7 +9,10 @@
 
 namespace quenby {
 
-bool AnswersHttp(const std::string& ip) {
+// WinINet takes no interface: its connection follows the system's route.
+const bool kHttpCheckFollowsInterface = false;
+
+bool AnswersHttp(const std::string& ip, const std::string&) {
   const std::optional<std::string> url = CheckUrl(ip);
   return url && InternetCheckConnectionA(url->c_str(), FLAG_ICC_FORCE_CONNECTION, 0) != FALSE;
 }

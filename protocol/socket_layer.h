@@ -80,9 +80,11 @@ class SocketLayer {
 // The platform's real sockets.
 SocketLayer& PlatformSockets();
 
-// Whether a TCP connection to `to` is made within `wait`; it is closed at once. The Linux
+// Whether a TCP connection to `to` is made within `wait`; it is closed at once. With `from` (an
+// address of the machine) it leaves by that address's card, whatever the route says. The Linux
 // command line's check that a device's web page answers; POSIX only, since Windows asks WinINet
 // as the window does.
-bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait);
+bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
+                       const std::string& from = {});
 
 }  // namespace quenby

@@ -306,9 +306,24 @@ SocketLayer& PlatformSockets() {
   return sockets;
 }
 
-bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait) {
+bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
+                       const std::string& from) {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (socket < 0) return false;
+  if (!from.empty()) {
+    // The route alone would pick the card by the destination, which two LANs may share.
+    const std::string card = DeviceOf(from);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr = ToInAddr(from);
+    if (card.empty() ||
+        setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, card.c_str(),
+                   static_cast<socklen_t>(card.size())) != 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+      close(socket);
+      return false;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(to.port);

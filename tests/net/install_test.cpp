@@ -209,6 +209,38 @@ TEST_F(InstallLanguage, CtrlCDuringTheInstallEndsItAsAFailedFileWould) {
                                        "/HDD_1/.systemfile/.codepages/codepage.850"));
 }
 
+TEST_F(InstallLanguage, ADeviceThatDoesNotComeBackEndsTheRunWithTheWait) {
+  // Once the wait shows, the device answers nothing more, SMB or the protocol, as while it
+  // restarts; the run then ends when its wait and rediscovery do.
+  const std::vector<std::vector<std::string>> gone = {
+      {"add", "table", "inet", "gone"},
+      {"add", "chain", "inet", "gone", "input", "{ type filter hook input priority 0; }"},
+      {"add", "rule", "inet", "gone", "input", "drop"}};
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point dropped{};
+  const TerminalRun run = OnTerminal(
+      *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"}, {},
+      [&](const std::string& shown) {
+        if (dropped == Clock::time_point{} && shown.find("restarting") != std::string::npos) {
+          for (std::vector<std::string> command : gone) {
+            command.insert(command.begin(),
+                           {"ip", "netns", "exec", bed_->device_namespace(0), "nft"});
+            EXPECT_EQ(lanbed::Run(command).exit_code, 0) << command[6];
+          }
+          dropped = Clock::now();
+        }
+        return false;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - dropped).count();
+  lanbed::Run(
+      {"ip", "netns", "exec", bed_->device_namespace(0), "nft", "delete", "table", "inet", "gone"});
+  EXPECT_EQ(run.exit_code, 0) << run.shown;
+  EXPECT_NE(run.shown.find("the device has not answered after the restart wait"), std::string::npos)
+      << run.shown;
+  // The wait (2 s) and the rediscovery, not the library's 15 s goodbye to a silent device.
+  EXPECT_LT(after, 12) << "the run outlasted its result";
+}
+
 TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait) {
   const TerminalRun run = OnTerminal(
       *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"});
@@ -247,6 +279,51 @@ TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait
   EXPECT_EQ(out["back"], true);
   EXPECT_EQ(out["address"], Address(11));
   EXPECT_EQ(out["waited"], 1);
+}
+
+// Twins at one address, one on each LAN of a PC whose two interfaces share the subnet: the
+// system's route to the address leaves by interface 0, whatever --iface chose.
+TEST(InstallOnTwins, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
+  json twin = Device(1, 10, "TWIN-B", Ready({{"web_page", false}}));
+  twin["nasemu"]["ip"] = Address(10);
+  twin["nasemu"]["gateway"] = Address(1);
+  const json second = {{"lan", 1}, {"addresses", {Address(3) + "/24"}}};
+  auto bed = lanbed::LanBed(
+      Bed("ca-twins", 2, {PcInterface(0), second}, {Device(0, 10, "TWIN-A", Ready()), twin}));
+  for (const std::size_t device : {0u, 1u})
+    std::filesystem::create_directories(bed.DeviceShares(device) + "/HDD_1/.systemfile/.codepages");
+
+  // The files cannot follow interface 1: refused before anything is Set or written.
+  const auto refused = Ctl(bed, {"install-language", "--device", Address(10), "--iface", "1",
+                                 "--language", "950", "--no-wait"});
+  EXPECT_EQ(refused.exit_code, 2) << refused.out;
+  EXPECT_NE(refused.err.find("the system's route to 10.77.1.10 leaves by 10.77.1.2, not by "
+                             "10.77.1.3 where the device answered"),
+            std::string::npos)
+      << refused.err;
+  for (const std::size_t device : {0u, 1u}) {
+    EXPECT_TRUE(bed.DeviceSets(device).empty()) << device;
+    EXPECT_TRUE(
+        std::filesystem::is_empty(bed.DeviceShares(device) + "/HDD_1/.systemfile/.codepages"))
+        << device;
+  }
+  // Interface 0 is the route's: the files and the Sets both reach TWIN-A.
+  const auto chosen = Ctl(bed, {"install-language", "--device", Address(10), "--iface", "0",
+                                "--language", "950", "--no-wait", "--json"});
+  ASSERT_EQ(chosen.exit_code, 0) << chosen.err;
+  ExpectFilesOnShare(bed, 0, AddOn::LanguagePack, 0, VolumeLayout::Hdd1, "HDD_1",
+                     json::parse(chosen.out)["files"]);
+  EXPECT_EQ(SetsSince(bed, 0, 0), (Sets{{"access_mode", "rw"}, {"codepage", "950"}}));
+  EXPECT_TRUE(bed.DeviceSets(1).empty());
+
+  // The web page check leaves by the interface chosen: TWIN-B has no page, TWIN-A has one.
+  const auto web_b = Ctl(bed, {"web", "--device", Address(10), "--iface", "1"});
+  EXPECT_EQ(web_b.exit_code, 1) << web_b.out;
+  EXPECT_NE(web_b.err.find("quenbyctl: Device is no longer available.\n"), std::string::npos)
+      << web_b.err;
+  const auto web_a = Ctl(bed, {"web", "--device", Address(10), "--iface", "0"});
+  EXPECT_EQ(web_a.exit_code, 0) << web_a.err;
+  EXPECT_EQ(web_a.out, "http://10.77.1.10\n");
 }
 
 TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {

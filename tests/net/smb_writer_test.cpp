@@ -1,11 +1,13 @@
 // The command line's SMB writer on its own against the emulated devices' real smbd: where each file
 // goes, byte for byte, and the reason of every file it cannot write, guest or user, SMB2/3 or SMB1
-// only.
+// only, a device that stops answering mid-file and Ctrl-C on a slow link.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "cli/share_writer.h"
+#include "cli/write_chunk.h"
 #include "tests/net/net_fixture.h"
 #include "tests/net/stand_in_payload.h"
 
@@ -20,6 +22,7 @@ struct Written {
   bool written = false;
   std::string reason;
   std::uint64_t bytes = 0;
+  double after_stop = 0;  // seconds from the interrupt or the probe's command to the outcome
 };
 
 // smb_writer_probe on the bed's PC: one outcome per file, in order.
@@ -35,7 +38,7 @@ std::vector<Written> Probe(const lanbed::LanBed& bed, int host, std::vector<std:
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) {
     const json parsed = json::parse(line);
-    out.push_back({parsed["written"], parsed["reason"], parsed["bytes"]});
+    out.push_back({parsed["written"], parsed["reason"], parsed["bytes"], parsed["after_stop"]});
   }
   return out;
 }
@@ -95,7 +98,7 @@ TEST_F(SmbWriter, AFileEndedByCtrlCIsRemovedAndSaidSo) {
   const auto outcomes = Probe(*bed_, 10, {"--interrupt-after-first-chunk", "3:HDD_1/cut"});
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_FALSE(outcomes[0].written);
-  EXPECT_EQ(outcomes[0].bytes, 1u << 20) << "ended at the chunk after Ctrl-C";
+  EXPECT_EQ(outcomes[0].bytes, kFirstChunk) << "ended at the chunk after Ctrl-C";
   EXPECT_EQ(outcomes[0].reason, "interrupted by Ctrl-C; the part written of HDD_1/cut was removed");
   EXPECT_FALSE(std::filesystem::exists(Share(0, "HDD_1") + "/cut"));
 }
@@ -109,11 +112,63 @@ TEST_F(SmbWriter, LogsInAsTheUserNamedAndSaysWhenALoginIsRefused) {
   outcomes = Probe(*bed_, 11, {"--user", "quenby", "1:HDD_1/v"}, "wrong");
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0].reason, "the device refused the SMB login of quenby");
+  // A device that maps unknown users to its guest lets this login in as a guest: refused too.
+  outcomes = Probe(*bed_, 10, {"--user", "stranger", "1:HDD_1/as-guest"}, "any");
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].reason, "the device refused the SMB login of stranger");
+  EXPECT_FALSE(std::filesystem::exists(Share(0, "HDD_1") + "/as-guest"));
   outcomes = Probe(*bed_, 11, {"1:HDD_1/w"});
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(outcomes[0].reason, "the device refused the SMB login as a guest");
   EXPECT_FALSE(std::filesystem::exists(Share(1, "HDD_1") + "/v"));
   EXPECT_FALSE(std::filesystem::exists(Share(1, "HDD_1") + "/w"));
+}
+
+// Runs `command` (nft's or tc's words) in namespace `ns`; fails the test when it fails.
+void InNamespace(const std::string& ns, std::vector<std::string> command) {
+  command.insert(command.begin(), {"ip", "netns", "exec", ns});
+  const auto result = lanbed::Run(command);
+  ASSERT_EQ(result.exit_code, 0) << command[4] << ": " << result.err;
+}
+
+TEST_F(SmbWriter, ADeviceThatStopsAnsweringMidFileFailsItWithinTheRequestLimit) {
+  // After the first chunk, the device's namespace drops everything of SMB, both ways.
+  const std::string rules = bed_->folder() + "/stop-smb.nft";
+  lanbed::WriteFile(rules,
+                    "table inet stop_smb {\n"
+                    "  chain input { type filter hook input priority 0; tcp dport 445 drop; }\n"
+                    "  chain output { type filter hook output priority 0; tcp sport 445 drop; }\n"
+                    "}\n");
+  std::vector<Written> outcomes;
+  const double seconds = SecondsOf([&] {
+    outcomes = Probe(
+        *bed_, 10,
+        {"--after-first-chunk", "ip netns exec " + bed_->device_namespace(0) + " nft -f " + rules,
+         "3:HDD_1/stopped", "1:HDD_1/after"});
+  });
+  InNamespace(bed_->device_namespace(0), {"nft", "delete", "table", "inet", "stop_smb"});
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes[0].written);
+  EXPECT_EQ(outcomes[0].reason,
+            "the connection to the device was lost; HDD_1/stopped may be left half-written");
+  // The 15 s limit, with room for a loaded machine; not a wait for each request after it.
+  EXPECT_LT(outcomes[0].after_stop, 20) << "the file failed long after the limit";
+  EXPECT_EQ(outcomes[1].reason, "the connection to the device was lost");
+  EXPECT_LT(seconds, 30) << "the writer's end waited for the lost device again";
+}
+
+TEST_F(SmbWriter, CtrlCOnASlowLinkEndsTheFileWithinAboutASecond) {
+  // 64 kbit/s from the PC: 300,000 bytes would take almost 40 s.
+  const std::string pc = bed_->pc_namespace();
+  InNamespace(pc, {"tc", "qdisc", "add", "dev", "eth0", "root", "tbf", "rate", "64kbit", "burst",
+                   "1600", "latency", "400ms"});
+  const auto outcomes = Probe(*bed_, 10, {"--interrupt-after-ms", "1500", "2:HDD_1/slow"});
+  InNamespace(pc, {"tc", "qdisc", "del", "dev", "eth0", "root"});
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_FALSE(outcomes[0].written);
+  EXPECT_EQ(outcomes[0].reason.rfind(kInterruptedReason, 0), 0u) << outcomes[0].reason;
+  EXPECT_LT(outcomes[0].after_stop, 8) << "the chunk in hand outlasted Ctrl-C";
+  EXPECT_LT(outcomes[0].bytes, StandInSize(2) / 4);
 }
 
 TEST_F(SmbWriter, WritesToADeviceThatSpeaksOnlySmb1) {

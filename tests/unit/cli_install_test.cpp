@@ -1,5 +1,6 @@
 // The installs' portable pieces of quenbyctl: the language named on the command line, the SMB
-// URLs made of the worker's parts, and the progress shown while files are written.
+// URLs made of the worker's parts, the write chunks sized to the link, and the progress shown
+// while files are written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,30 @@
 #include "cli/install_display.h"
 #include "cli/language_choice.h"
 #include "cli/smb_url.h"
+#include "cli/write_chunk.h"
 
 namespace quenby {
 namespace {
+
+TEST(WriteChunk, CarriesAQuarterSecondOfTheLinkWithinItsBounds) {
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  const struct {
+    std::size_t sent;
+    std::chrono::nanoseconds took;
+    std::size_t next;
+  } cases[] = {
+      {8 << 10, milliseconds(1000), kFirstChunk},  // 64 kbit/s: never below the first chunk
+      {64 << 10, milliseconds(1000), 16 << 10},    // a slow link that the first chunk overran
+      {8 << 10, microseconds(100), 32 << 10},      // a LAN: four times the last at most
+      {256 << 10, milliseconds(1), kLargestChunk},
+      {1 << 20, milliseconds(125), kLargestChunk},  // 8 MB/s would carry 2 MiB
+      {1 << 20, milliseconds(500), 512 << 10},
+      {100, std::chrono::nanoseconds(0), 32 << 10},  // no time at all: no division by it
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NextChunk(c.sent, c.took), c.next) << c.sent << " bytes in " << c.took.count();
+}
 
 TEST(LanguageChoice, TakesTheRowsTextItsCodePageOrItsNumber) {
   const std::pair<const char*, int> cases[] = {
