@@ -1,9 +1,9 @@
 // A language pack install's writes over SMB against Debian's smbclient copying the same files:
 // the largest row of the catalogue on layout HDD_1 onto an emulated device whose share a real
 // smbd serves, each a fresh process that connects, logs in as a guest and writes every file, the
-// median of several runs; then the whole quenbyctl install-language --no-wait for scale (its
-// pre-check waits a fixed second after each of its two queries, as the window does). Prints its
-// figures; asserts nothing.
+// median of several runs; then the whole quenbyctl install-language --no-wait onto a device of
+// code page 437, as devices leave the factory (set back to 437 before each run, untimed). Prints
+// its figures; asserts nothing.
 //
 // Both quenbyctl and the writer alone (install_bench_writer) are the release build's.
 #include <algorithm>
@@ -40,10 +40,16 @@ std::uint64_t RowBytes(int row) {
   return bytes;
 }
 
-// The median of kRounds runs of argv in the bed's PC, in milliseconds; negative on a failure.
-double MedianMilliseconds(const lanbed::LanBed& bed, const std::vector<std::string>& argv) {
+// The median of kRounds runs of argv in the bed's PC, in milliseconds, each after `before`
+// (untimed); negative on a failure.
+double MedianMilliseconds(const lanbed::LanBed& bed, const std::vector<std::string>& argv,
+                          const std::vector<std::string>& before = {}) {
   std::vector<double> times;
   for (int round = 0; round < kRounds; ++round) {
+    if (!before.empty() && lanbed::Run(bed.PcCommand(before)).exit_code != 0) {
+      std::fprintf(stderr, "%s failed\n", before[0].c_str());
+      return -1;
+    }
     const auto start = Clock::now();
     const auto result = lanbed::Run(bed.PcCommand(argv), std::chrono::seconds(60));
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -88,16 +94,20 @@ int Measure() {
   const double smbclient = MedianMilliseconds(
       bed, {"smbclient", std::string("//") + kAddress + "/HDD_1", "-N", "-c", commands});
   const double command =
-      MedianMilliseconds(bed, {release + "/quenbyctl", "install-language", "--device", kAddress,
-                               "--language", std::to_string(row), "--no-wait"});
+      MedianMilliseconds(bed,
+                         {release + "/quenbyctl", "install-language", "--device", kAddress,
+                          "--language", std::to_string(row), "--no-wait"},
+                         {release + "/quenbyctl", "set-codepage", "--device", kAddress, "437"});
   std::printf("language pack \"%s\" on HDD_1: %zu files, %llu bytes; median of %d runs\n",
               PayloadCatalogue()[static_cast<std::size_t>(row)].text, RowFiles(row).size(),
               static_cast<unsigned long long>(RowBytes(row)), kRounds);
   std::printf("  quenbyctl's writer (libsmbclient): %.1f ms\n", writer);
   std::printf("  smbclient put, one session:        %.1f ms\n", smbclient);
   std::printf("  ratio: %.2f (goal at most 1.2)\n", writer / smbclient);
-  std::printf("  whole install-language --no-wait:  %.1f ms (discovery, pre-check, worker)\n",
-              command);
+  std::printf(
+      "  whole install-language --no-wait onto code page 437: %.1f ms (discovery, pre-check, "
+      "worker)\n",
+      command);
   return writer < 0 || smbclient < 0 || command < 0 ? 1 : 0;
 }
 

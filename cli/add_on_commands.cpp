@@ -1,5 +1,6 @@
 #include "cli/add_on_commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,10 @@
 #include "cli/smb_url.h"
 #include "cli/terminal.h"
 #include "install/add_on_checks.h"
+#include "install/carried_payloads.h"
 #include "install/install_worker.h"
+#include "install/stand_in_payloads.h"
+#include "protocol/discovery.h"
 
 namespace quenby {
 namespace {
@@ -58,16 +62,74 @@ const char* LayoutName(VolumeLayout layout) {
   return layout == VolumeLayout::HddA ? "HDD_a" : "HDD_1";
 }
 
-std::string FileList(const InstallOutcome& outcome) {
+constexpr const char* kStoppedAnsweringMessage = "the device stopped answering";
+
+// Where a run stands, for what a cut run can still tell.
+enum class Stage {
+  Checking,  // finding the device and the pre-check
+  Writing,   // the worker, before the device is told
+  Telling,   // the code page or the add-on told, its answer awaited
+  Waiting,   // the restart wait
+  Looking,   // the search for the device after the wait
+};
+
+struct WrittenFile {
+  std::string name;
+  std::string path;  // below the device, as the share shows it
+  std::uint64_t bytes = 0;
+  bool stand_in = false;  // a stand-in that does nothing on a device
+};
+
+struct Installed {
+  std::string device;
+  AddOn addon;
+  int row = 0;
+  Stage stage = Stage::Checking;
+  std::optional<std::string> codepage_before;  // the device's, as the pre-check heard it
+  InstallOutcome outcome;
+  std::vector<WrittenFile> written;
+  std::chrono::steady_clock::time_point wait_start;
+  int waited = 0;                    // seconds of the restart wait
+  std::optional<RunCut> cut;         // what cut the wait or the search short
+  bool wait_cut = false;             // the restart wait itself was cut short
+  bool watched = false;              // the wait looked for the device restarting
+  bool went_silent = false;          // ... and found it silent once
+  bool restart_seen = false;         // ... and answering again after that
+  bool looked = false;               // the device was looked for after the wait
+  std::optional<DeviceRecord> back;  // the device as that search saw it
+};
+
+// Done: every file written, the device told, and either its answer or its restart seen.
+bool Done(const Installed& run) {
+  return run.outcome.installed && (run.outcome.confirmed || run.restart_seen);
+}
+
+const char* ToldWhat(const Installed& run) {
+  return run.addon == AddOn::BitTorrent ? "the add-on" : "the code page";
+}
+
+const char* CutName(RunCut cut) {
+  return cut == RunCut::CtrlC ? "Ctrl-C" : "the timeout";
+}
+
+std::size_t StandIns(const Installed& run) {
+  return static_cast<std::size_t>(
+      std::count_if(run.written.begin(), run.written.end(),
+                    [](const WrittenFile& file) { return file.stand_in; }));
+}
+
+std::string FileList(const Installed& run) {
   std::string names;
-  for (std::size_t i = 0; i < outcome.written; ++i)
-    names += (i == 0 ? "" : ", ") +
-             ShownText(SharePath(outcome.files[i].parts, outcome.files[i].parts.size()));
+  for (const WrittenFile& file : run.written)
+    names += (names.empty() ? "" : ", ") + ShownText(file.path);
   return names;
 }
 
 // Why the installation ended without every file.
 std::string FailureLine(const InstallOutcome& outcome) {
+  if (outcome.silent)
+    return "no answer to the write access (SetAccessMode) nor to the share-name query since the "
+           "pre-check";
   if (!outcome.layout)
     return "the device names its first volume \"" + ShownText(outcome.sharename) +
            "\", neither HDD_1 nor HDD_a";
@@ -79,44 +141,57 @@ std::string FailureLine(const InstallOutcome& outcome) {
   return std::string(outcome.files[outcome.written].name) + ": " + outcome.failure->reason;
 }
 
-struct Installed {
-  std::string device;
-  AddOn addon;
-  int row = 0;
-  InstallOutcome outcome;
-  std::vector<std::uint64_t> sizes;  // of each file written
-  int waited = 0;                    // seconds of the restart wait
-  bool wait_cut = false;             // Ctrl-C ended it
-  std::optional<DeviceRecord> back;  // the device as discovery saw it after the wait
-};
+// The stand-ins among the files written, said on standard error: such an install changes
+// nothing on a real device.
+void SayStandIns(const Installed& run) {
+  const std::size_t stand_ins = StandIns(run);
+  if (stand_ins == 0) return;
+  std::fprintf(stderr,
+               "quenbyctl: %zu of the %zu files written %s stand-ins that do nothing on a device "
+               "(this build carries no real file for %s)\n",
+               stand_ins, run.written.size(), stand_ins == 1 ? "is a" : "are",
+               stand_ins == 1 ? "it" : "them");
+}
+
+Json FilesJson(const Installed& run) {
+  Json files = Json::array();
+  for (const WrittenFile& file : run.written)
+    files.push_back({{"name", file.name},
+                     {"path", file.path},
+                     {"bytes", file.bytes},
+                     {"stand_in", file.stand_in}});
+  return files;
+}
 
 Json AsJson(const Installed& run) {
   const InstallOutcome& outcome = run.outcome;
   Json out = {{"device", run.device},
               {"addon", run.addon == AddOn::BitTorrent ? "BT" : "language pack"},
-              {"installed", outcome.installed},
+              {"installed", Done(run)},
+              {"told", outcome.installed},
+              {"confirmed", outcome.confirmed},
               {"sharename", outcome.sharename},
               {"layout", outcome.layout ? Json(LayoutName(*outcome.layout)) : Json()}};
   if (run.addon == AddOn::LanguagePack) {
     out["language"] = PayloadCatalogue()[run.row].text;
     out["codepage"] = PayloadCatalogue()[run.row].codepage;
+    out["codepage_before"] = run.codepage_before ? Json(*run.codepage_before) : Json();
   }
-  Json files = Json::array();
-  for (std::size_t i = 0; i < outcome.written; ++i)
-    files.push_back({{"name", outcome.files[i].name},
-                     {"path", SharePath(outcome.files[i].parts, outcome.files[i].parts.size())},
-                     {"bytes", run.sizes[i]}});
-  out["files"] = files;
+  out["files"] = FilesJson(run);
+  out["stand_ins"] = StandIns(run);
   if (outcome.installed) {
+    if (!Done(run)) out["error"] = std::string("the device did not confirm ") + ToldWhat(run);
     out["failure"] = nullptr;
     out["waited"] = run.waited;
     out["wait_cut"] = run.wait_cut;
-    if (run.waited > 0 || run.wait_cut) {
+    if (run.cut) out["cut_by"] = CutName(*run.cut);
+    out["restart_seen"] = run.watched ? Json(run.restart_seen) : Json();
+    if (run.looked) {
       out["back"] = run.back.has_value();
       out["address"] = run.back ? Json(run.back->ip) : Json();
     }
   } else {
-    out["error"] = kCheckHardDrivesMessage;
+    out["error"] = outcome.silent ? kStoppedAnsweringMessage : kCheckHardDrivesMessage;
     Json failure = {{"reason", FailureLine(outcome)}};
     if (outcome.failure && outcome.written < outcome.files.size())
       failure = {{"file", outcome.files[outcome.written].name},
@@ -129,64 +204,165 @@ Json AsJson(const Installed& run) {
 std::string AsText(const Installed& run) {
   const InstallOutcome& outcome = run.outcome;
   std::uint64_t bytes = 0;
-  for (const std::uint64_t size : run.sizes) bytes += size;
-  std::string what = run.addon == AddOn::BitTorrent
-                         ? std::string("the BitTorrent package")
-                         : std::string(PayloadCatalogue()[run.row].text) + " (code page " +
-                               PayloadCatalogue()[run.row].codepage + ")";
-  std::string text = "installed " + what + " on " + run.device + ": ";
+  for (const WrittenFile& file : run.written) bytes += file.bytes;
+  std::string what = "the BitTorrent package";
+  if (run.addon == AddOn::LanguagePack) {
+    what = std::string(PayloadCatalogue()[run.row].text) + " (code page " +
+           PayloadCatalogue()[run.row].codepage;
+    if (run.codepage_before) what += ", was " + ShownText(*run.codepage_before);
+    what += ")";
+  }
+  std::string text =
+      (Done(run) ? "installed " : "unconfirmed install of ") + what + " on " + run.device + ": ";
   if (outcome.files.empty())
     text += "no file to write, the device told the code page\n";
   else
-    text += std::to_string(outcome.written) + " files, " + std::to_string(bytes) + " bytes, onto " +
-            LayoutName(*outcome.layout) + "\n";
-  if (run.waited > 0 || run.wait_cut) {
-    const std::string after =
-        run.wait_cut ? "after the restart wait, cut short by Ctrl-C" : "after the restart wait";
-    text += run.back ? "the device answers again at " + run.back->ip + "\n"
-                     : "the device has not answered " + after + "\n";
+    text += std::to_string(run.written.size()) + " files, " + std::to_string(bytes) +
+            " bytes, onto " + LayoutName(*outcome.layout) + "\n";
+  if (!outcome.confirmed && run.restart_seen)
+    text +=
+        std::string("the device did not confirm ") + ToldWhat(run) + ", and was seen restarting\n";
+  const std::string cut_short =
+      run.cut ? std::string("cut short by ") + CutName(*run.cut) : std::string();
+  if (run.looked) {
+    if (run.back)
+      text += "the device answers again at " + run.back->ip +
+              (run.wait_cut ? " (the restart wait was " + cut_short + " after " +
+                                  std::to_string(run.waited) + " s)"
+                            : "") +
+              "\n";
+    else
+      text += "the device has not answered after the restart wait" +
+              (run.wait_cut ? ", " + cut_short : "") + "\n";
+  } else if (run.cut) {
+    text += (run.wait_cut ? "the restart wait was " + cut_short + " after " +
+                                std::to_string(run.waited) + " s"
+                          : "the search for the device after the restart wait was " + cut_short) +
+            "; the device was not looked for\n";
   }
   return text;
 }
 
-// The worker's failure ending, as the window's message box says it, then the file and why, and
-// what was written before it.
-int FailureEnd(const Installed& run, bool json) {
-  EndRun([&] {
-    std::fprintf(stderr, "quenbyctl: %s\n", kCheckHardDrivesMessage);
-    std::fprintf(stderr, "quenbyctl: %s\n", FailureLine(run.outcome).c_str());
-    if (run.outcome.written == 0)
-      std::fputs("quenbyctl: no file was written\n", stderr);
-    else
-      std::fprintf(stderr, "quenbyctl: written before it: %s\n", FileList(run.outcome).c_str());
-    if (json) std::fputs(JsonLine(AsJson(run)).c_str(), stdout);
-  });
-  return 1;
+// The end of an install whose device was told: the result, and on standard error the stand-ins
+// and, unless the device confirmed or was seen restarting, that it is not known to be done.
+int ToldEnd(const Installed& run, bool json) {
+  SayStandIns(run);
+  if (!Done(run))
+    std::fprintf(stderr, "quenbyctl: the device did not confirm %s%s\n", ToldWhat(run),
+                 run.watched ? " and was not seen restarting" : "");
+  std::fputs((json ? JsonLine(AsJson(run)) : AsText(run)).c_str(), stdout);
+  return Done(run) ? 0 : 1;
+}
+
+// The worker's failure ending, as the window's message box says it (or that the device stopped
+// answering), then the file and why, and what was written before it.
+void PrintFailureEnd(const Installed& run, bool json) {
+  std::fprintf(stderr, "quenbyctl: %s\n",
+               run.outcome.silent ? kStoppedAnsweringMessage : kCheckHardDrivesMessage);
+  std::fprintf(stderr, "quenbyctl: %s\n", FailureLine(run.outcome).c_str());
+  if (run.written.empty())
+    std::fputs("quenbyctl: no file was written\n", stderr);
+  else
+    std::fprintf(stderr, "quenbyctl: written before it: %s\n", FileList(run).c_str());
+  SayStandIns(run);
+  if (json) std::fputs(JsonLine(AsJson(run)).c_str(), stdout);
+}
+
+// A run cut short before the device was told: the cut, what was written, and with --json the
+// object of what is known.
+int CutBeforeTelling(const Installed& run, RunCut cut, const std::string& message, bool json) {
+  std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
+  if (!run.written.empty())
+    std::fprintf(stderr, "quenbyctl: written before it: %s\n", FileList(run).c_str());
+  SayStandIns(run);
+  if (json) {
+    Json out = {{"error", message},
+                {"device", run.device},
+                {"addon", run.addon == AddOn::BitTorrent ? "BT" : "language pack"},
+                {"installed", false},
+                {"told", false},
+                {"files", FilesJson(run)},
+                {"stand_ins", StandIns(run)}};
+    if (cut == RunCut::CtrlC) out["interrupted"] = true;
+    std::fputs(JsonLine(out).c_str(), stdout);
+  }
+  return CutStatus(cut);
+}
+
+// What a cut run tells, from where it stood: before the device was told, a failure; after it,
+// the install's result with the wait or search cut short.
+int ReportCut(Installed run, RunCut cut, const std::string& message, bool json) {
+  if (run.stage == Stage::Checking || run.stage == Stage::Writing)
+    return CutBeforeTelling(run, cut, message, json);
+  run.cut = cut;
+  if (run.stage == Stage::Waiting) {
+    run.wait_cut = true;
+    run.waited = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::steady_clock::now() - run.wait_start)
+                                      .count());
+  }
+  run.looked = false;
+  return ToldEnd(run, json);
 }
 
 void Pause(unsigned ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The restart wait, one second at a time, which Ctrl-C ends at once.
-void RestartWait(Installed& run, int seconds, InstallDisplay& display) {
+// Whether the device of that id answers one discovery at once.
+bool AnswersDiscovery(ProtocolState& state, const DeviceKey& key, int type_filter,
+                      int subtype_filter) {
+  DiscoverDevicesAtOnce(state.session, state.devices, type_filter, subtype_filter);
+  const auto& records = state.devices.records();
+  return std::any_of(records.begin(), records.end(), [&](const DeviceRecord& record) {
+    return record.key.device_id == key.device_id;
+  });
+}
+
+// How often the wait looks for a device that did not confirm: silent once, then answering again,
+// is its restart.
+constexpr int kRestartLookSeconds = 2;
+
+// The restart wait, one second at a time, which Ctrl-C ends at once. `look`, when given, is
+// asked every kRestartLookSeconds whether the device answers.
+void RestartWait(Installed& run, int seconds, InstallDisplay& display,
+                 const std::function<bool()>& look) {
   using Clock = std::chrono::steady_clock;
+  auto shown = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
   const auto start = Clock::now();
+  shown([&] {
+    run.stage = Stage::Waiting;
+    run.wait_start = start;
+    run.watched = static_cast<bool>(look);
+  });
   CatchCtrlC();
   for (int left = seconds; left > 0; --left) {
-    TheRunGate().WhileRunning([&] { display.WaitLeft(left); });
+    shown([&] { display.WaitLeft(left); });
+    if (look && !run.restart_seen && (seconds - left) % kRestartLookSeconds == 0) {
+      const bool answers = look();
+      shown([&] {
+        run.restart_seen = answers && run.went_silent;
+        run.went_silent = run.went_silent || !answers;
+      });
+    }
     const auto next = start + std::chrono::seconds(seconds - left + 1);
     while (Clock::now() < next && !CtrlCPressed().load())
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (CtrlCPressed().load()) {
-      run.wait_cut = true;
+      shown([&] {
+        run.wait_cut = true;
+        run.cut = RunCut::CtrlC;
+      });
       break;
     }
   }
   ReleaseCtrlC();
-  run.waited = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
-  TheRunGate().WhileRunning([&] { display.Finish(); });
+  shown([&] {
+    run.waited = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
+    run.stage = Stage::Looking;
+    display.Finish();
+  });
 }
 
 }  // namespace
@@ -250,6 +426,14 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
                                   : "--smb-user: on Windows the shares are reached with the "
                                     "Windows session's own login",
                 json, device);
+  // From here on every change to `run` is made inside the gate, where a cut run reads it.
+  auto shown = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
+  TheRunGate().ReportCutWith([&run, json](RunCut cut, const std::string& message) {
+    return ReportCut(run, cut, message, json);
+  });
+  const struct CutReportEnd {
+    ~CutReportEnd() { TheRunGate().ReportCutWith({}); }
+  } cut_report_end;
 
   ProtocolState state;
   const std::optional<int> tries =
@@ -289,15 +473,17 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     writing.login.password = std::move(*password);
   }
 
+  // Asked until the verdict is known: the language is given, so the device's code page is
+  // asked only to be reported.
+  const PreCheckAsking asking{.until_verdict = true, .chosen_row = run.row};
   if (run.addon == AddOn::BitTorrent) {
-    const BitTorrentCheck check = CheckBitTorrentDevice(state, kTiming, Pause);
+    const BitTorrentCheck check = CheckBitTorrentDevice(state, kTiming, Pause, asking);
     if (!check.supported) return PreCheckEnd(check.message, check.open_web_page, json, device);
   } else {
-    const LanguageCheck check = CheckLanguageDevice(state, kTiming, Pause);
+    const LanguageCheck check = CheckLanguageDevice(state, kTiming, Pause, asking);
     if (check.message != nullptr)
       return PreCheckEnd(check.message, check.open_web_page, json, device);
-    if (NeedsExtendedCodepages(run.row) && !check.extended)
-      return PreCheckEnd(kFirmwareMessage, false, json, device);
+    if (!check.codepage.empty()) shown([&] { run.codepage_before = check.codepage; });
   }
 
   const DisplayKind kind = json                         ? DisplayKind::Quiet
@@ -307,7 +493,6 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
   });
-  auto shown = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
   writing.wrote = [&](const InstallFile& file, std::uint64_t bytes) {
     shown([&] { display.Wrote(file, bytes); });
   };
@@ -317,26 +502,58 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     shown([&] { display.Starting(file, index, count); });
   };
   progress.done = [&](const InstallFile& file, const FileWrite& outcome) {
-    if (outcome.written) run.sizes.push_back(outcome.bytes);
-    shown([&] { display.Done(file, outcome); });
+    const auto payload = CarriedPayload(file.payload_type, file.id);
+    shown([&] {
+      if (outcome.written)
+        run.written.push_back({file.name, SharePath(file.parts, file.parts.size()), outcome.bytes,
+                               payload && IsStandInPayload(*payload)});
+      display.Done(file, outcome);
+    });
   };
   progress.stop_asked = [] { return CtrlCPressed().load(); };
+  progress.telling = [&](const InstallOutcome& so_far) {
+    shown([&] {
+      run.outcome = so_far;
+      run.outcome.installed = true;  // told, its answer not yet in
+      run.stage = Stage::Telling;
+    });
+  };
+  progress.silence_ends = true;
 
   std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(writing));
+  shown([&] { run.stage = Stage::Writing; });
   CatchCtrlC();
-  run.outcome = RunInstallWorker(state, device, run.addon, run.row, *writer, progress);
+  InstallOutcome outcome = RunInstallWorker(state, device, run.addon, run.row, *writer, progress);
   ReleaseCtrlC();
   writer.reset();  // the shares' connection ends while the device answers, not after the wait
-  shown([&] { display.Finish(); });
-  if (!run.outcome.installed) return FailureEnd(run, json);
+  shown([&] {
+    run.outcome = std::move(outcome);
+    display.Finish();
+  });
+  if (!run.outcome.installed) {
+    EndRun([&] { PrintFailureEnd(run, json); });
+    return 1;
+  }
 
   if (!options_.no_wait && options_.wait_seconds > 0) {
-    RestartWait(run, options_.wait_seconds, display);
-    run.back = DiscoverDeviceById(state.session, state.devices, options_.type_filter,
-                                  options_.subtype_filter, key.device_id);
+    // A device that did not confirm is watched for its restart instead.
+    std::function<bool()> look;
+    if (!run.outcome.confirmed)
+      look = [&] {
+        return AnswersDiscovery(state, key, options_.type_filter, options_.subtype_filter);
+      };
+    RestartWait(run, options_.wait_seconds, display, look);
+    const std::optional<DeviceRecord> back = DiscoverDeviceById(
+        state.session, state.devices, options_.type_filter, options_.subtype_filter, key.device_id);
+    shown([&] {
+      run.back = back;
+      run.looked = true;
+      run.restart_seen = run.restart_seen || (back && run.went_silent);
+    });
   }
-  EndRun([&] { std::fputs((json ? JsonLine(AsJson(run)) : AsText(run)).c_str(), stdout); });
-  return 0;
+  int status = 1;
+  EndRun([&] { status = ToldEnd(run, json); });
+  return status;
 }
 
 }  // namespace quenby

@@ -1,4 +1,8 @@
+#include <semaphore.h>
 #include <signal.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "cli/interrupt.h"
 
@@ -6,10 +10,20 @@ namespace quenby {
 namespace {
 
 std::atomic<bool> pressed{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+std::atomic<bool> caught{false};
+std::atomic<bool> ending{false};  // EndRunOnCtrlC has given the run's ending
+static_assert(std::atomic<bool>::is_always_lock_free, "read and set from a signal handler");
+// Posted by the handler (sem_post is safe there); the ending thread waits on it.
+sem_t ctrl_c;
 
 void Note(int) {
-  pressed.store(true);
+  if (caught.load()) {
+    pressed.store(true);
+  } else {
+    const int saved = errno;
+    sem_post(&ctrl_c);
+    errno = saved;
+  }
 }
 
 void Handle(void (*handler)(int)) {
@@ -28,11 +42,24 @@ const std::atomic<bool>& CtrlCPressed() {
 
 void CatchCtrlC() {
   pressed.store(false);
+  caught.store(true);
   Handle(Note);
 }
 
 void ReleaseCtrlC() {
-  Handle(SIG_DFL);
+  caught.store(false);
+  Handle(ending.load() ? Note : SIG_DFL);
+}
+
+void EndRunOnCtrlC(std::function<void()> end) {
+  if (sem_init(&ctrl_c, 0, 0) != 0) return;  // Ctrl-C keeps ending the process at once
+  std::thread([end = std::move(end)] {
+    while (sem_wait(&ctrl_c) != 0 && errno == EINTR) {
+    }
+    end();
+  }).detach();
+  ending.store(true);
+  Handle(Note);
 }
 
 }  // namespace quenby

@@ -1,16 +1,34 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "cli/interrupt.h"
 
 namespace quenby {
 namespace {
 
 std::atomic<bool> pressed{false};
+std::atomic<bool> caught{false};
+// Set once, before the run begins; the handler runs on a thread of the system's.
+std::function<void()> run_end;
+bool registered = false;
 
 BOOL WINAPI Note(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  pressed.store(true);
+  if (caught.load()) {
+    pressed.store(true);
+    return TRUE;
+  }
+  if (!run_end) return FALSE;  // the default: the process ends
+  run_end();
   return TRUE;
+}
+
+// Added once only: a handler added twice is called twice.
+void Register(bool on) {
+  if (on == registered) return;
+  SetConsoleCtrlHandler(Note, on ? TRUE : FALSE);
+  registered = on;
 }
 
 }  // namespace
@@ -21,11 +39,18 @@ const std::atomic<bool>& CtrlCPressed() {
 
 void CatchCtrlC() {
   pressed.store(false);
-  SetConsoleCtrlHandler(Note, TRUE);
+  caught.store(true);
+  Register(true);
 }
 
 void ReleaseCtrlC() {
-  SetConsoleCtrlHandler(Note, FALSE);
+  caught.store(false);
+  if (!run_end) Register(false);
+}
+
+void EndRunOnCtrlC(std::function<void()> end) {
+  run_end = std::move(end);
+  Register(true);
 }
 
 }  // namespace quenby

@@ -14,9 +14,11 @@
 #include "cli/firewall_hint.h"
 #include "cli/first_try_password_command.h"
 #include "cli/global_options.h"
+#include "cli/interrupt.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
+#include "cli/share_writer.h"
 #include "cli/web_command.h"
 #include "protocol/discovery.h"
 
@@ -183,13 +185,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::string device = DeviceArgument(argc, argv);
-  Deadline deadline(globals.timeout, [&] {
-    if (EndRun([&] {
-          RestoreTerminal();
-          PrintFailure(TimeoutText(globals.timeout), globals.json, device);
-        }))
-      std::_Exit(1);
+  // A cut run ends here, with what the command knew; by value, as Ctrl-C may come at any time.
+  const auto cut = [json = globals.json, device = DeviceArgument(argc, argv)](
+                       RunCut how, const std::string& message) {
+    if (const auto status = TheRunGate().EndCut(how, message, json, device, RestoreTerminal))
+      std::_Exit(*status);
+  };
+  EndRunOnCtrlC([cut] { cut(RunCut::CtrlC, kInterruptedReason); });
+  Deadline deadline(globals.timeout, [cut, timeout = globals.timeout] {
+    cut(RunCut::Timeout, TimeoutText(timeout));
   });
   if (discover_command->parsed()) return RunDiscover(discover, globals);
   if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);

@@ -3,6 +3,14 @@
 #include <cstdio>
 
 namespace quenby {
+namespace {
+
+nlohmann::json FailureJson(const std::string& message, const std::string& device) {
+  return {{"error", message},
+          {"device", device.empty() ? nlohmann::json() : nlohmann::json(device)}};
+}
+
+}  // namespace
 
 bool RunGate::End(const std::function<void()>& print) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -21,6 +29,34 @@ bool RunGate::WhileRunning(const std::function<void()>& step) {
   return true;
 }
 
+void RunGate::ReportCutWith(CutReport report) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  cut_report_ = std::move(report);
+}
+
+std::optional<int> RunGate::EndCut(RunCut cut, const std::string& message, bool json,
+                                   const std::string& device, const std::function<void()>& before) {
+  int status = CutStatus(cut);
+  const bool ended = End([&] {
+    if (before) before();
+    if (cut_report_) {
+      status = cut_report_(cut, message);
+      return;
+    }
+    std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
+    if (!json) return;
+    nlohmann::json error = FailureJson(message, device);
+    if (cut == RunCut::CtrlC) error["interrupted"] = true;
+    std::fputs(JsonLine(error).c_str(), stdout);
+  });
+  if (!ended) return std::nullopt;
+  return status;
+}
+
+int CutStatus(RunCut cut) {
+  return cut == RunCut::CtrlC ? 130 : 1;
+}
+
 RunGate& TheRunGate() {
   static RunGate gate;
   return gate;
@@ -36,10 +72,7 @@ std::string JsonLine(const nlohmann::json& value) {
 
 void PrintFailure(const std::string& message, bool json, const std::string& device) {
   std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
-  if (!json) return;
-  const nlohmann::json error = {
-      {"error", message}, {"device", device.empty() ? nlohmann::json() : nlohmann::json(device)}};
-  std::fputs(JsonLine(error).c_str(), stdout);
+  if (json) std::fputs(JsonLine(FailureJson(message, device)).c_str(), stdout);
 }
 
 int Fail(int status, const std::string& message, bool json, const std::string& device) {

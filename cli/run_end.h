@@ -5,9 +5,21 @@
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace quenby {
+
+// A run cut short from outside its steps: the timeout passed, or Ctrl-C where nothing catches it.
+enum class RunCut { Timeout, CtrlC };
+
+// The exit status of a cut run that says nothing more: 1 for the timeout, 130 for Ctrl-C.
+int CutStatus(RunCut cut);
+
+// How a command tells its cut run with what it knows: prints `message` and the rest (the lines on
+// standard error, the one JSON object) and returns the exit status. It runs inside the gate, so
+// it reads only what the command writes inside WhileRunning.
+using CutReport = std::function<int(RunCut cut, const std::string& message)>;
 
 // The one gate a run's end passes through, once. What must not be cut in two by the end (the
 // terminal's echo turned off together with the note that it is off) runs inside it too.
@@ -19,10 +31,18 @@ class RunGate {
   // Runs `step` unless the run has ended already; true when it ran. An End asked for meanwhile
   // waits until the step is done.
   bool WhileRunning(const std::function<void()>& step);
+  // From now on a cut run is told by `report`; empty: as a plain failure (PrintFailure, with
+  // "interrupted": true in the JSON of Ctrl-C).
+  void ReportCutWith(CutReport report);
+  // Ends the run as cut, with `before` run first inside the gate (the terminal put back); the
+  // exit status, none when the run had ended already.
+  std::optional<int> EndCut(RunCut cut, const std::string& message, bool json,
+                            const std::string& device, const std::function<void()>& before = {});
 
  private:
   std::mutex mutex_;
   bool ended_ = false;
+  CutReport cut_report_;
 };
 
 // The run's gate, for the whole process.

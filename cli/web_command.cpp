@@ -56,8 +56,18 @@ int WebCommand::Run(const GlobalOptions& globals) {
     return Fail(1, "Device is no longer available.", json, device);
   const std::string url = *CheckUrl(device);  // a checked address always fits
   if (open_) {
-    if (const std::optional<std::string> error = OpenWebPage(device))
-      return Fail(1, *error, json, device);
+    // The page answers: its address is worth having even when no browser opened it.
+    if (const std::optional<std::string> error = OpenWebPage(device)) {
+      EndRun([&] {
+        std::fprintf(stderr, "quenbyctl: %s\n", error->c_str());
+        if (json)
+          std::fputs(
+              JsonLine({{"error", *error}, {"device", device}, {"url", url}, {"opened", false}})
+                  .c_str(),
+              stdout);
+      });
+      return 1;
+    }
   }
   const std::string out =
       json ? JsonLine({{"device", device}, {"url", url}, {"opened", open_}}) : url + "\n";

@@ -44,7 +44,7 @@ bool NeedsExtendedCodepages(int row) {
 }
 
 LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timing,
-                                  const AddOnPause& pause) {
+                                  const AddOnPause& pause, const PreCheckAsking& asking) {
   RequestContext& context = state.context;
   LanguageCheck check;
   for (int attempt = 0; attempt < kLanguageQueryAttempts; ++attempt) {
@@ -64,21 +64,26 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
   check.message = LanguageMessage(check.status);
   check.open_web_page = check.status == 2;  // where the disk is formatted
   if (check.message != nullptr) return check;
+  if (asking.until_verdict && asking.chosen_row && NeedsExtendedCodepages(*asking.chosen_row) &&
+      !check.extended) {
+    check.message = kFirmwareMessage;
+    return check;
+  }
 
+  const int attempts = asking.chosen_row ? 1 : kLanguageQueryAttempts;
   std::optional<int> row;
-  for (int attempt = 0; attempt < kLanguageQueryAttempts && !row; ++attempt) {
+  for (int attempt = 0; attempt < attempts && !row; ++attempt) {
     context.codepage.Clear();
-    QueryCodepage(state);
+    if (QueryCodepage(state) == 1) check.codepage = context.codepage.str();
     row = LanguageRowOfCodepage(context.codepage.view());
-    PauseAfterQuery(timing, pause, timing.language_query_pause_ms,
-                    !row && attempt + 1 < kLanguageQueryAttempts);
+    PauseAfterQuery(timing, pause, timing.language_query_pause_ms, !row && attempt + 1 < attempts);
   }
   check.row = row.value_or(kWesternEuropeanRow);
   return check;
 }
 
 BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& timing,
-                                      const AddOnPause& pause) {
+                                      const AddOnPause& pause, const PreCheckAsking& asking) {
   RequestContext& context = state.context;
   int status = 0;
   for (int attempt = 0; attempt < kBitTorrentStatusAttempts; ++attempt) {
@@ -95,12 +100,13 @@ BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& t
     status = 3;
   }
 
-  // Asked whatever the disk status: the device hears the same questions in every case.
+  // The window asks whatever the disk status: the device hears the same questions in every case.
   context.bt_firmware.Clear();
-  const std::int32_t answered = QueryBtFirmware(state);
+  const bool support_decides = status == 3 || !asking.until_verdict;
+  const std::int32_t answered = support_decides ? QueryBtFirmware(state) : 0;
   const bool final_no = StatusNumber(context.bt_firmware.view()) == 2 && answered == 1;
-  PauseAfterQuery(timing, pause, timing.bt_first_support_pause_ms, !final_no);
-  if (!final_no) {
+  if (support_decides) PauseAfterQuery(timing, pause, timing.bt_first_support_pause_ms, !final_no);
+  if (support_decides && !final_no) {
     for (int attempt = 0; attempt < kBitTorrentSupportAttempts; ++attempt) {
       context.bt_firmware.Clear();
       QueryBtFirmware(state);

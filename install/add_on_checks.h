@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "install/add_on_timing.h"
 #include "protocol/operations.h"
@@ -30,6 +31,18 @@ inline constexpr const char* kBitTorrentUnsupportedMessage =
 // reported disk status 5.
 bool NeedsExtendedCodepages(int row);
 
+// How far a pre-check asks. The window asks every question of its flow, each as often as the flow
+// gives (the defaults); quenbyctl, told the language, stops as soon as the verdict is known.
+struct PreCheckAsking {
+  // Ends the asking once the answers so far decide the flow: a disk status that ends it needs no
+  // BitTorrent support, a row that the status refuses needs no code page.
+  bool until_verdict = false;
+  // The row already chosen: its firmware verdict follows from the disk status alone, and the
+  // device's code page, which would only preselect the window's row, is asked once, to be
+  // reported.
+  std::optional<int> chosen_row;
+};
+
 struct LanguageCheck {
   int status = 0;                 // the disk status after the queries, 5 already read as 3
   bool extended = false;          // the device reported 5: rows 3, 4 and 5 may be installed
@@ -37,12 +50,14 @@ struct LanguageCheck {
   bool open_web_page = false;     // status 2: the device's web page follows the message
   int row = 2;                    // status 3: the row of the device's code page ("Western European"
                                   // for any other)
+  std::string codepage;           // the device's code page as it last answered; empty: no answer
 };
 
 // The Language dialog's queries: the disk status (up to 10 times, `pause` after each), then for
-// a usable disk the code page (the same way).
+// a usable disk the code page (the same way). With a chosen row that needs the extended code
+// pages on a device without them, `message` is the firmware message.
 LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timing,
-                                  const AddOnPause& pause);
+                                  const AddOnPause& pause, const PreCheckAsking& asking = {});
 
 struct BitTorrentCheck {
   bool supported = false;         // the installation may go on
@@ -51,8 +66,9 @@ struct BitTorrentCheck {
 };
 
 // The BitTorrent button's pre-check: the disk status (up to 15 times), then the support (once,
-// and up to 15 more unless the first answer was a final 2); both are asked in every case.
+// and up to 15 more unless the first answer was a final 2); both are asked in every case, unless
+// `asking` ends at the verdict: then the support only for a ready disk.
 BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& timing,
-                                      const AddOnPause& pause);
+                                      const AddOnPause& pause, const PreCheckAsking& asking = {});
 
 }  // namespace quenby

@@ -89,11 +89,21 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
   InstallOutcome outcome;
 
   context.access_mode.Set("rw");
-  SetAccessMode(state);
+  bool silent = SetAccessMode(state) != 1 && progress.silence_ends;
 
-  outcome.layout =
-      AskShareLayout(context.sharename, [&state] { return QuerySharenameAnswer(state); });
+  const auto ask = [&] {
+    const QueryAnswer answer = QuerySharenameAnswer(state);
+    silent = silent && answer == QueryAnswer::None;
+    return answer;
+  };
+  outcome.layout = AskShareLayout(context.sharename, ask, [&silent] { return silent; });
   outcome.sharename = context.sharename.str();
+  if (silent) {
+    outcome.silent = true;
+    outcome.layout.reset();
+    FailureEnding(state, progress);
+    return outcome;
+  }
   // A volume of another name, or one whose name was too long to know, has no place for the
   // files; a row the catalogue does not have has no files to tell the device of.
   if (!outcome.layout || (!bitTorrent && !IsLanguageRow(language_row))) {
@@ -122,12 +132,13 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
     ++outcome.written;
   }
 
+  if (progress.telling) progress.telling(outcome);
   if (bitTorrent) {
     context.addon.Set("BT");
-    NotifyAddOn(state);
+    outcome.confirmed = NotifyAddOn(state) == 1;
   } else {
     context.codepage.Set(PayloadCatalogue()[static_cast<std::size_t>(language_row)].codepage);
-    SetCodepage(state);
+    outcome.confirmed = SetCodepage(state) == 1;
   }
   outcome.installed = true;
   return outcome;

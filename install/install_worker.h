@@ -59,6 +59,8 @@ std::vector<InstallFile> InstallFiles(AddOn addon, int language_row, VolumeLayou
                                       std::string_view device_address,
                                       std::string_view volume_path);
 
+struct InstallOutcome;
+
 struct InstallProgress {
   // Before each file is written: its index and the count of files.
   std::function<void(const InstallFile& file, std::size_t index, std::size_t count)> starting;
@@ -69,6 +71,13 @@ struct InstallProgress {
   // At the failure ending, before "stop" is sent (the window's dialog ends here, as it always
   // has).
   std::function<void()> failing;
+  // After the last file, before the device is told the code page or the add-on: the outcome so
+  // far (every file written).
+  std::function<void(const InstallOutcome& so_far)> telling;
+  // quenbyctl: a device that answers neither the write access nor the first share-name query
+  // has stopped answering, and the failure ending follows at once. The window asks on and
+  // takes the silence as "HDD_a".
+  bool silence_ends = false;
 };
 
 struct InstallOutcome {
@@ -79,13 +88,15 @@ struct InstallOutcome {
   std::size_t written = 0;             // how many of `files` were written, from the first
   std::optional<FileWrite> failure;    // the failed file's outcome (files[written])
   bool stopped = false;                // ended because stop_asked said so
+  bool silent = false;                 // ended because the device stopped answering
+  bool confirmed = false;              // installed, and the device answered the code page or add-on
 };
 
 // Runs the worker on the selected device, whose address the paths hold: SetAccessMode "rw", the
 // share-name step, the files, then SetCodepage (the row's code page) or NotifyAddOn "BT"; at the
 // first file that fails, when the share name named no known volume, or when stop_asked, the
-// failure ending's "stop" (SendControl) and no further file. The device's answers to the Sets
-// are not looked at.
+// failure ending's "stop" (SendControl) and no further file. The answer to the last Set is kept
+// in `confirmed`; the others are not looked at.
 InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_address, AddOn addon,
                                 int language_row, PayloadWriter& writer,
                                 const InstallProgress& progress = {});

@@ -2,14 +2,17 @@
 // on the share byte for byte against the payloads quenbyctl carries, the pre-checks' messages,
 // the failure endings with "stop" in the device's log, progress on a terminal and the restart
 // wait's rediscovery.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "install/add_on_checks.h"
 #include "install/carried_payloads.h"
 #include "install/install_worker.h"
+#include "install/stand_in_payloads.h"
 #include "tests/net/net_fixture.h"
 #include "tests/net/terminal_run.h"
 
@@ -57,6 +60,7 @@ void ExpectFilesOnShare(const lanbed::LanBed& bed, std::size_t device, AddOn add
     EXPECT_EQ(reported[i]["name"], files[i].name);
     EXPECT_EQ(reported[i]["path"], Joined(files[i].parts));
     EXPECT_EQ(reported[i]["bytes"], payload->size());
+    EXPECT_EQ(reported[i]["stand_in"], IsStandInPayload(*payload)) << files[i].name;
     const std::vector<std::uint8_t> expected(payload->begin(), payload->end());
     EXPECT_EQ(FileBytes(bed.DeviceShares(device) + "/" + Joined(files[i].parts)), expected)
         << files[i].name;
@@ -74,6 +78,23 @@ std::vector<std::pair<std::string, std::string>> SetsSince(const lanbed::LanBed&
 }
 
 using Sets = std::vector<std::pair<std::string, std::string>>;
+
+// The note on standard error that `files` (as reported, each checked against the payloads)
+// hold stand-ins; empty when none is.
+std::size_t StandInCount(const json& files) {
+  std::size_t stand_ins = 0;
+  for (const json& file : files) stand_ins += file["stand_in"] == true ? 1 : 0;
+  return stand_ins;
+}
+
+std::string StandInNote(const json& files) {
+  const std::size_t stand_ins = StandInCount(files);
+  if (stand_ins == 0) return "";
+  return "quenbyctl: " + std::to_string(stand_ins) + " of the " + std::to_string(files.size()) +
+         " files written " + (stand_ins == 1 ? "is a" : "are") +
+         " stand-ins that do nothing on a device (this build carries no real file for " +
+         (stand_ins == 1 ? "it" : "them") + ")\n";
+}
 
 // The language pack's bed: HDD_1, HDD_a with the extended code pages, SMB1 only, a volume without
 // its folders, a read-only share, a share name answered late, one user and no guests, and a
@@ -123,9 +144,11 @@ TEST_F(InstallLanguage, WritesEveryFileOfEitherLayoutThenTellsTheCodePage) {
     const auto result = Ctl(*bed_, {"install-language", "--device", Address(c.host), "--language",
                                     c.language, "--no-wait", "--json"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.err, "");
     const json out = json::parse(result.out);
+    EXPECT_EQ(result.err, StandInNote(out["files"]));
+    EXPECT_EQ(out["stand_ins"], StandInCount(out["files"]));
     EXPECT_EQ(out["installed"], true);
+    EXPECT_EQ(out["confirmed"], true);
     EXPECT_EQ(out["language"], PayloadCatalogue()[c.row].text);
     EXPECT_EQ(out["codepage"], PayloadCatalogue()[c.row].codepage);
     EXPECT_EQ(out["layout"], c.layout == VolumeLayout::Hdd1 ? "HDD_1" : "HDD_a");
@@ -245,16 +268,18 @@ TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait
   const TerminalRun run = OnTerminal(
       *bed_, {"install-language", "--device", Address(10), "--language", "850", "--wait", "2"});
   EXPECT_EQ(run.exit_code, 0) << run.shown;
-  for (const char* shown : {"\r\033[Kwriting file 1 of 4, 0 bytes written: codepage.850",
-                            "\r\033[Kwriting file 4 of 4, ",
-                            "\r\033[KThe system is restarting. Please wait a moment. 2 s left",
-                            "\r\033[KThe system is restarting. Please wait a moment. 1 s left",
-                            "\r\033[Kinstalled Western European (code page 850) on 10.77.1.10: 4 "
-                            "files, ",
-                            "the device answers again at 10.77.1.10\r\n"})
+  for (const char* shown :
+       {"\r\033[Kwriting file 1 of 4, 0 bytes written: codepage.850",
+        "\r\033[Kwriting file 4 of 4, ",
+        "\r\033[KThe system is restarting. Please wait a moment. 2 s left",
+        "\r\033[KThe system is restarting. Please wait a moment. 1 s left",
+        "installed Western European (code page 850, was ", ") on 10.77.1.10: 4 files, ",
+        "the device answers again at 10.77.1.10\r\n"})
     EXPECT_NE(run.shown.find(shown), std::string::npos) << shown << " in " << run.shown;
 
-  // Without a terminal: one plain line per file.
+  // Without a terminal: one plain line per file. The result names the code page the device had.
+  const std::string before =
+      json::parse(Ctl(*bed_, {"codepage", "--device", Address(11), "--json"}).out)["codepage"];
   const auto lines = Ctl(*bed_, {"install-language", "--device", Address(11), "--language",
                                  "Western European", "--no-wait"});
   EXPECT_EQ(lines.exit_code, 0) << lines.err;
@@ -266,10 +291,9 @@ TEST_F(InstallLanguage, ShowsProgressOnATerminalAndLooksForTheDeviceAfterTheWait
     expected += "wrote " + Joined(file.parts) + " (" + std::to_string(size) + " bytes)\n";
     bytes += size;
   }
-  EXPECT_EQ(lines.out, expected +
-                           "installed Western European (code page 850) on 10.77.1.11: 3 "
-                           "files, " +
-                           std::to_string(bytes) + " bytes, onto HDD_a\n");
+  EXPECT_EQ(lines.out, expected + "installed Western European (code page 850, was " + before +
+                           ") on 10.77.1.11: 3 files, " + std::to_string(bytes) +
+                           " bytes, onto HDD_a\n");
 
   // With --json, the rediscovery's verdict.
   const auto waited = Ctl(*bed_, {"install-language", "--device", Address(11), "--language", "850",
@@ -350,8 +374,9 @@ TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {
     const auto result =
         Ctl(bed, {"install-bittorrent", "--device", Address(c.host), "--no-wait", "--json"});
     EXPECT_EQ(result.exit_code, c.status) << result.err;
-    EXPECT_EQ(result.err, c.message.empty() ? "" : "quenbyctl: " + c.message + "\n" + c.more);
     const json out = json::parse(result.out);
+    EXPECT_EQ(result.err, c.message.empty() ? StandInNote(out["files"])
+                                            : "quenbyctl: " + c.message + "\n" + c.more);
     if (c.status != 0) {
       EXPECT_EQ(out["error"], c.message) << out.dump();
       EXPECT_EQ(bed.DeviceSets(static_cast<std::size_t>(c.host - 10)).size(), 0u);
@@ -365,6 +390,219 @@ TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {
       json::parse(
           Ctl(bed, {"install-bittorrent", "--device", Address(11), "--json"}).out)["web_page"],
       "http://10.77.1.11");
+}
+
+// Devices for the waits quenbyctl no longer makes, the answers it no longer takes for granted and
+// the runs cut short: each device serves to one test only, as an install changes its code page.
+class InstallWaits : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const json never = {{"reply", "never"}};
+    bed_ = new lanbed::LanBed(
+        Bed("ca-wait", 1, {PcInterface(0)},
+            {Device(0, 10, "FRESH-437", Ready()), Device(0, 11, "FRESH-3", Ready()),
+             Device(0, 12, "NODISK", Ready({{"ideok", "1"}, {"bt_firmware", never}})),
+             Device(0, 13, "STOPS",
+                    Ready({{"sharename", never},
+                           {"silent_sets", {"access_mode", "codepage", "control", "addon"}}})),
+             Device(0, 14, "UNCONFIRMED", Ready({{"silent_sets", {"codepage", "addon"}}})),
+             Device(0, 15, "SLOW", {{"ideok", never}, {"codepage", never}, {"volumes", never}}),
+             Device(0, 16, "READY", Ready()),
+             Device(0, 17, "RESTARTS", Ready({{"silent_sets", {"codepage"}}}))}));
+  }
+  static void TearDownTestSuite() { delete bed_; }
+  static lanbed::LanBed* bed_;
+};
+lanbed::LanBed* InstallWaits::bed_ = nullptr;
+
+// A pre-check ends once its verdict is known, the language given asks the code page once, and a
+// device that stops answering after the pre-check ends the run in seconds. Before, these took
+// 11 s, 10 s, 66 s and 52 s.
+TEST_F(InstallWaits, APreCheckEndsAtItsVerdictAndASilentDeviceInSeconds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string err_begins;
+    double most_seconds;
+  };
+  const std::string no_disk = std::string("quenbyctl: ") + kNoDiskMessage + "\n";
+  const Case cases[] = {
+      {"a factory-fresh device: code page 437",
+       {"install-language", "--device", Address(10), "--language", "Western European", "--no-wait",
+        "--json"},
+       0,
+       "",
+       6},
+      {"Central European on disk status 3",
+       {"install-language", "--device", Address(11), "--language", "Central European"},
+       1,
+       std::string("quenbyctl: ") + kFirmwareMessage + "\n",
+       6},
+      {"no disk, the support query unanswered",
+       {"install-bittorrent", "--device", Address(12), "--no-wait"},
+       1,
+       no_disk,
+       6},
+      {"silent after the pre-check",
+       {"install-language", "--device", Address(13), "--language", "850", "--no-wait"},
+       1,
+       "quenbyctl: the device stopped answering\nquenbyctl: no answer to the write access "
+       "(SetAccessMode) nor to the share-name query since the pre-check\nquenbyctl: no file was "
+       "written\n",
+       12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lanbed::CommandResult result;
+    const double seconds = SecondsOf([&] { result = Ctl(*bed_, c.arguments); });
+    EXPECT_EQ(result.exit_code, c.status) << result.err;
+    EXPECT_EQ(result.err.rfind(c.err_begins, 0), 0u) << result.err;
+    EXPECT_LT(seconds, c.most_seconds);
+  }
+  // The code page the fresh device had is reported, and it is told the new one.
+  const json fresh = json::parse(Ctl(*bed_, {"install-language", "--device", Address(10),
+                                             "--language", "932", "--no-wait", "--json"})
+                                     .out);
+  EXPECT_EQ(fresh["codepage_before"], "850") << "the first install's code page";
+  // The write access, sent again as it went unanswered, then "stop"; no code page.
+  const Sets stops = SetsSince(*bed_, 3, 0);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.back(), (std::pair<std::string, std::string>{"control", "stop"}));
+  EXPECT_TRUE(std::all_of(stops.begin(), stops.end() - 1,
+                          [](const auto& set) { return set.first == "access_mode"; }));
+  EXPECT_TRUE(bed_->DeviceSets(1).empty()) << "nothing Set on a refused row";
+}
+
+// A Set that got no answer is no confirmed install: status 1 and said so, unless the device is
+// seen restarting during the wait (silent once, answering again).
+TEST_F(InstallWaits, AnUnconfirmedInstallIsNotReportedDone) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string said;
+    bool watched;
+  };
+  const Case cases[] = {
+      {"the code page unanswered",
+       {"install-language", "--device", Address(14), "--language", "850", "--no-wait", "--json"},
+       "quenbyctl: the device did not confirm the code page\n",
+       false},
+      {"the add-on unanswered",
+       {"install-bittorrent", "--device", Address(14), "--no-wait", "--json"},
+       "quenbyctl: the device did not confirm the add-on\n",
+       false},
+      {"not seen restarting in the wait",
+       {"install-language", "--device", Address(14), "--language", "850", "--wait", "3", "--json"},
+       "quenbyctl: the device did not confirm the code page and was not seen restarting\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = Ctl(*bed_, c.arguments);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    const json out = json::parse(result.out);
+    EXPECT_EQ(out["installed"], false);
+    EXPECT_EQ(out["told"], true);
+    EXPECT_EQ(out["confirmed"], false);
+    EXPECT_EQ(out["restart_seen"], c.watched ? json(false) : json());
+    EXPECT_FALSE(out["files"].empty());
+  }
+
+  // Silent from just after the code page Set for 3.5 s: the wait sees it restart.
+  const std::string table = "inet quenby_restart";
+  const auto nft = [&](const std::string& command) {
+    lanbed::Run({"ip", "netns", "exec", bed_->device_namespace(7), "nft", command});
+  };
+  std::thread restart([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (SetsSince(*bed_, 7, 0).size() < 2 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    nft("add table " + table);
+    nft("add chain " + table + " output { type filter hook output priority 0; }");
+    nft("add rule " + table + " output udp sport 13579 drop");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    nft("delete table " + table);
+  });
+  const auto seen = Ctl(*bed_, {"install-language", "--device", Address(17), "--language", "850",
+                                "--wait", "7", "--json"});
+  restart.join();
+  EXPECT_EQ(seen.exit_code, 0) << seen.err;
+  const json out = json::parse(seen.out);
+  EXPECT_EQ(out["installed"], true);
+  EXPECT_EQ(out["confirmed"], false);
+  EXPECT_EQ(out["restart_seen"], true);
+  EXPECT_EQ(out["back"], true);
+}
+
+// --timeout after the device was told cuts the wait, and the install is reported done.
+TEST_F(InstallWaits, TheTimeoutAfterTheDeviceWasToldCutsOnlyTheWait) {
+  const auto as_json = Ctl(*bed_, {"--timeout", "6", "install-language", "--device", Address(16),
+                                   "--language", "850", "--wait", "30", "--json"});
+  EXPECT_EQ(as_json.exit_code, 0) << as_json.err;
+  const json out = json::parse(as_json.out);
+  EXPECT_EQ(out["installed"], true);
+  EXPECT_EQ(out["wait_cut"], true);
+  EXPECT_EQ(out["cut_by"], "the timeout");
+  EXPECT_LT(out["waited"], 6);
+  EXPECT_EQ(SetsSince(*bed_, 6, 0), (Sets{{"access_mode", "rw"}, {"codepage", "850"}}));
+
+  const auto text = Ctl(*bed_, {"--timeout", "6", "install-language", "--device", Address(16),
+                                "--language", "850", "--wait", "30"});
+  EXPECT_EQ(text.exit_code, 0) << text.err;
+  EXPECT_NE(text.out.find("installed Western European (code page 850, was 850) on 10.77.1.16: "),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("the restart wait was cut short by the timeout after "),
+            std::string::npos)
+      << text.out;
+}
+
+// Ctrl-C outside the worker's files: with --json the object of what is known and the
+// interruption, status 130; a restart wait cut by Ctrl-C is said in text too.
+TEST_F(InstallWaits, CtrlCStillTellsWhatIsKnown) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    json expected;  // the fields of the object that must be as given
+  };
+  const Case cases[] = {
+      {"in the pre-check",
+       {"install-language", "--device", Address(15), "--language", "850", "--json"},
+       {{"error", "interrupted by Ctrl-C"},
+        {"interrupted", true},
+        {"device", Address(15)},
+        {"addon", "language pack"},
+        {"installed", false},
+        {"files", json::array()}}},
+      {"a query",
+       {"volumes", "--device", Address(15), "--json"},
+       {{"error", "interrupted by Ctrl-C"}, {"interrupted", true}, {"device", Address(15)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const TerminalRun run = OnTerminal(*bed_, c.arguments, {}, [&](const std::string&) {
+      return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1200);
+    });
+    EXPECT_EQ(run.exit_code, 130) << run.shown;
+    const std::size_t brace = run.shown.find('{');
+    ASSERT_NE(brace, std::string::npos) << run.shown;
+    const json out =
+        json::parse(run.shown.substr(brace, run.shown.find('\n', brace) - brace), nullptr, false);
+    for (const auto& [field, value] : c.expected.items())
+      EXPECT_EQ(out[field], value) << field << " in " << run.shown;
+  }
+
+  const TerminalRun cut = OnTerminal(
+      *bed_, {"install-language", "--device", Address(16), "--language", "850", "--wait", "30"}, {},
+      [](const std::string& shown) { return shown.find("28 s left") != std::string::npos; });
+  EXPECT_EQ(cut.exit_code, 0) << cut.shown;
+  EXPECT_NE(cut.shown.find("the device answers again at 10.77.1.16 (the restart wait was cut "
+                           "short by Ctrl-C after "),
+            std::string::npos)
+      << cut.shown;
 }
 
 }  // namespace

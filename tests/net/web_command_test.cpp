@@ -130,6 +130,15 @@ TEST(WebCommand, OpensThePageWithXdgOpenAndSaysWhenItCannot) {
             std::string::npos)
       << failed.err;
 
+  // With --json the page's address comes all the same: it answers, only the browser failed.
+  const auto failed_json =
+      Web(bed, {"--device", "10.77.1.10", "--open", "--json"}, StandInOpener(bed, record, 4));
+  EXPECT_EQ(failed_json.exit_code, 1);
+  const json failure = json::parse(failed_json.out, nullptr, false);
+  EXPECT_EQ(failure["url"], "http://10.77.1.10") << failed_json.out;
+  EXPECT_EQ(failure["opened"], false);
+  EXPECT_NE(failure["error"].get<std::string>().find("status 4"), std::string::npos);
+
   const std::string empty = bed.folder() + "/no-opener";
   mkdir(empty.c_str(), 0755);
   const auto missing = Web(bed, {"--device", "10.77.1.10", "--open"}, empty);

@@ -241,5 +241,110 @@ TEST(AddOnChecks, WithoutAPauseAfterEveryQueryOnlyTheLastPausesGo) {
   }
 }
 
+// quenbyctl's asking, which ends at the verdict: the language is given, so the code page is
+// asked once, to be reported, and not at all for a row the disk status already refuses; a disk
+// status that ends the BitTorrent flow needs no support answer.
+TEST(AddOnChecks, AskingUntilTheVerdictEndsAsSoonAsItIsKnown) {
+  AddOnTiming command_line = kTiming;
+  command_line.pause_after_every_query = false;
+  constexpr int kWestern = 2, kCentral = 4;
+  struct Case {
+    const char* what;
+    bool bit_torrent;
+    int row;
+    json device;
+    const char* message;  // nullptr: the install may go on
+    const char* codepage;
+    int status_queries;
+    int other_queries;  // code page or support
+  } cases[] = {
+      {"code page 437: asked once",
+       false,
+       kWestern,
+       {{"ideok", "3"}, {"codepage", "437"}},
+       nullptr,
+       "437",
+       1,
+       1},
+      {"code page unanswered: asked once", false, kWestern, {{"ideok", "3"}}, nullptr, "", 1, 1},
+      {"Central European on status 3: the firmware message, no code page asked",
+       false,
+       kCentral,
+       {{"ideok", "3"}, {"codepage", "437"}},
+       kFirmwareMessage,
+       "",
+       1,
+       0},
+      {"Central European on status 5",
+       false,
+       kCentral,
+       {{"ideok", "5"}, {"codepage", "852"}},
+       nullptr,
+       "852",
+       1,
+       1},
+      {"no disk", false, kWestern, {{"ideok", "1"}, {"codepage", "850"}}, kNoDiskMessage, "", 1, 0},
+      {"BitTorrent, no disk, support unanswered",
+       true,
+       0,
+       {{"ideok", "1"}},
+       kNoDiskMessage,
+       "",
+       1,
+       0},
+      {"BitTorrent, unformatted",
+       true,
+       0,
+       {{"ideok", "2"}, {"bt_firmware", "1"}},
+       kFormatMessage,
+       "",
+       1,
+       0},
+      {"BitTorrent, another status",
+       true,
+       0,
+       {{"ideok", "7"}, {"bt_firmware", "1"}},
+       kBitTorrentUnsupportedMessage,
+       "",
+       15,
+       0},
+      {"BitTorrent, ready with support",
+       true,
+       0,
+       {{"ideok", "4"}, {"bt_firmware", "1"}},
+       nullptr,
+       "",
+       1,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDevice device(c.device);
+    const PreCheckAsking asking{.until_verdict = true, .chosen_row = c.row};
+    const auto pause = [](unsigned) {};
+    const char* message = nullptr;
+    std::string codepage;
+    if (c.bit_torrent) {
+      const BitTorrentCheck check =
+          CheckBitTorrentDevice(device.state, command_line, pause, asking);
+      message = check.message;
+      EXPECT_EQ(check.supported, c.message == nullptr);
+    } else {
+      const LanguageCheck check = CheckLanguageDevice(device.state, command_line, pause, asking);
+      message = check.message;
+      codepage = check.codepage;
+    }
+    if (c.message == nullptr) {
+      EXPECT_EQ(message, nullptr) << message;
+    } else {
+      EXPECT_STREQ(message, c.message);
+    }
+    EXPECT_EQ(codepage, c.codepage);
+    EXPECT_EQ(Asked(device, SubCode::QueryIdeok), c.status_queries);
+    EXPECT_EQ(Asked(device, SubCode::QueryCodepage) + Asked(device, SubCode::QueryBtFirmware),
+              c.other_queries);
+  }
+}
+
 }  // namespace
 }  // namespace quenby::testing

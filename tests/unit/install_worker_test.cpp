@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +279,83 @@ TEST(InstallWorker, TheFailureEndingSendsStopAndNothingAfterIt) {
     // The window ends its dialog before the device hears "stop".
     EXPECT_EQ(failing, 1);
     EXPECT_EQ(sets_when_failing, (Names{"access_mode=rw"}));
+  }
+}
+
+// What the device answered to the last Set, and quenbyctl's end at a device that stopped
+// answering; the window asks on through the silence and takes it as HDD_a.
+TEST(InstallWorker, KeepsTheLastSetsAnswerAndEndsAtASilentDeviceWhenAsked) {
+  const json silent_access = {{"silent_sets", {"access_mode"}}};
+  struct Case {
+    const char* what;
+    json device;
+    AddOn addon;
+    bool silence_ends;
+    bool installed;
+    bool confirmed;
+    bool silent;
+    int sharename_queries;
+    Names sets;
+  };
+  const Case cases[] = {
+      {"answered", ShareName("HDD_1"), AddOn::LanguagePack, true, true, true, false, 1,
+       Names{"access_mode=rw", "codepage=850"}},
+      {"the code page unanswered",
+       {{"sharename", "HDD_1"}, {"silent_sets", {"codepage"}}},
+       AddOn::LanguagePack,
+       true,
+       true,
+       false,
+       false,
+       1,
+       Names{"access_mode=rw", "codepage=850"}},
+      {"the add-on unanswered",
+       {{"sharename", "HDD_1"}, {"silent_sets", {"addon"}}},
+       AddOn::BitTorrent,
+       true,
+       true,
+       false,
+       false,
+       1,
+       Names{"access_mode=rw", "addon=BT"}},
+      {"silent after the pre-check: one share-name query, then stop", silent_access,
+       AddOn::LanguagePack, true, false, false, true, 1, Names{"access_mode=rw", "control=stop"}},
+      {"the same in the window: ten queries, then HDD_a", silent_access, AddOn::LanguagePack, false,
+       true, true, false, 10, Names{"access_mode=rw", "codepage=850"}},
+      {"the write access unanswered, the share name answered: it goes on",
+       {{"silent_sets", {"access_mode"}}, {"sharename", "HDD_1"}},
+       AddOn::LanguagePack,
+       true,
+       true,
+       true,
+       false,
+       1,
+       Names{"access_mode=rw", "codepage=850"}},
+      {"the share name unanswered after an answered write access: HDD_a", json::object(),
+       AddOn::BitTorrent, true, true, true, false, 10, Names{"access_mode=rw", "addon=BT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDevice device(c.device);
+    RecordingWriter writer;
+    InstallProgress progress;
+    progress.silence_ends = c.silence_ends;
+    std::size_t written_when_told = 99;
+    progress.telling = [&](const InstallOutcome& so_far) { written_when_told = so_far.written; };
+    const InstallOutcome outcome =
+        RunInstallWorker(device.state, kAddress, c.addon, 2, writer, progress);
+    EXPECT_EQ(outcome.installed, c.installed);
+    EXPECT_EQ(outcome.confirmed, c.confirmed);
+    EXPECT_EQ(outcome.silent, c.silent);
+    EXPECT_EQ(std::count(device.queries.begin(), device.queries.end(), SubCode::QuerySharename),
+              c.sharename_queries);
+    EXPECT_EQ(device.sets, c.sets);
+    if (c.installed) {
+      EXPECT_EQ(written_when_told, outcome.files.size()) << "told after the last file";
+    } else {
+      EXPECT_TRUE(writer.files.empty());
+      EXPECT_EQ(written_when_told, 99u) << "never told";
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "cli/run_end.h"
@@ -45,6 +47,49 @@ TEST(RunGate, AnEndAskedForDuringAStepComesAfterIt) {
   EXPECT_TRUE(half_way);
   EXPECT_TRUE(echo);
   EXPECT_FALSE(gate.WhileRunning([] {}));
+}
+
+// A run cut short (the timeout, Ctrl-C) ends once, told by the command's report when it gave one,
+// and otherwise as a plain failure, Ctrl-C's JSON saying it was interrupted.
+TEST(RunGate, ACutRunIsToldOnceByTheCommandsReportOrAsAFailure) {
+  struct Case {
+    const char* what;
+    RunCut cut;
+    bool report;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"Ctrl-C, no report", RunCut::CtrlC, false, 130,
+       "{\"device\":\"10.0.0.5\",\"error\":\"cut\",\"interrupted\":true}\n"},
+      {"the timeout, no report", RunCut::Timeout, false, 1,
+       "{\"device\":\"10.0.0.5\",\"error\":\"cut\"}\n"},
+      {"Ctrl-C told by the command", RunCut::CtrlC, true, 7, "reported Ctrl-C: cut\n"},
+      {"the timeout told by the command", RunCut::Timeout, true, 7, "reported timeout: cut\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunGate gate;
+    if (c.report)
+      gate.ReportCutWith([](RunCut cut, const std::string& message) {
+        std::printf("reported %s: %s\n", cut == RunCut::CtrlC ? "Ctrl-C" : "timeout",
+                    message.c_str());
+        return 7;
+      });
+    bool before = false;
+    ::testing::internal::CaptureStdout();
+    const std::optional<int> status =
+        gate.EndCut(c.cut, "cut", true, "10.0.0.5", [&] { before = true; });
+    const std::optional<int> again = gate.EndCut(c.cut, "cut", true, "10.0.0.5");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(before);
+    EXPECT_EQ(again, std::nullopt) << "the run had ended";
+  }
+  // A run that has ended with its result is not cut afterwards.
+  RunGate gate;
+  gate.End([] {});
+  EXPECT_EQ(gate.EndCut(RunCut::CtrlC, "cut", false, ""), std::nullopt);
 }
 
 TEST(JsonLine, OneLineWithBytesThatAreNoUtf8Replaced) {
