@@ -19,15 +19,16 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handle
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_before[std::size(kEndingSignals)];
 
-// Async-signal-safe: tcsetattr and write. The signal then goes to what handled it before the
-// prompt (the run's Ctrl-C ending, which still prints its report, or the default end).
+// Async-signal-safe: tcsetattr and write. The signal then ends the program as it would have.
 void GiveBackAndEnd(int signal_number) {
   if (g_quiet.exchange(false)) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
     [[maybe_unused]] const ssize_t ended = write(STDERR_FILENO, "\n", 1);
   }
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &g_before[i], nullptr);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal_number, &plain, nullptr);
   raise(signal_number);
 }
 
