@@ -53,8 +53,10 @@ TEST(WebPage, ServedAtTheDevicesAddressAfterJunkAndAfterAMove) {
   EXPECT_EQ(HttpExchange(bed, "10.77.1.10", "", false).exit_code, 0);
   EXPECT_EQ(StatusLine(HttpExchange(bed, "10.77.1.10", kGet)), "HTTP/1.1 200 OK");
 
-  const auto moved = bed.RunInPc({Program("quenbyctl"), "set-static", "--device", "10.77.1.10",
-                                  "--ip", "10.77.1.50", "--netmask", "255.255.255.0"});
+  // The emulated device takes the empty administrator password.
+  const auto moved =
+      bed.RunInPc({"env", "QUENBY_PASSWORD=", Program("quenbyctl"), "set-static", "--device",
+                   "10.77.1.10", "--ip", "10.77.1.50", "--netmask", "255.255.255.0"});
   ASSERT_EQ(moved.exit_code, 0) << moved.err;
   EXPECT_EQ(StatusLine(HttpExchange(bed, "10.77.1.50", kGet)), "HTTP/1.1 200 OK");
 }
