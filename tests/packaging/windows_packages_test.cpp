@@ -73,10 +73,11 @@ TEST(WindowsPackages, ZipHoldsTheProgramsAndHowToStartThem) {
       text.replace(text.find("%s"), 2, verb);
       return "  " + text;
     };
-    EXPECT_NE(readme.find(command("add") + " action=allow program=\"%CD%\\" + program +
-                          "\" protocol=UDP profile=private,domain enable=yes\r\n"),
-              std::string::npos)
-        << program;
+    for (const char* profile : {"private,domain", "public remoteip=localsubnet"})
+      EXPECT_NE(readme.find(command("add") + " action=allow program=\"%CD%\\" + program +
+                            "\" protocol=UDP profile=" + profile + " enable=yes\r\n"),
+                std::string::npos)
+          << program << " " << profile;
     EXPECT_NE(readme.find(command("delete") + "\r\n"), std::string::npos) << program;
   }
   fs::remove_all(folder);
