@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "protocol/dotted_quad.h"
+
 namespace quenby {
 
 ClientId MakeClientId(unsigned seed) {
@@ -70,7 +72,14 @@ bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::
     for (std::string& address : sockets.HostAddresses())
       session.listed.push_back({{}, std::move(address), LinkKind::Unknown});
   } else {
+    // Numbered by address: each system lists its interfaces in an order of its own (Wine's
+    // host-name lookup the other way round from Linux's cards), and --iface 1 must be one
+    // interface whichever build runs.
     session.listed = sockets.OwnInterfaces();
+    std::stable_sort(session.listed.begin(), session.listed.end(),
+                     [](const LocalInterface& a, const LocalInterface& b) {
+                       return HostOrder(a.address) < HostOrder(b.address);
+                     });
   }
   const InterfaceChoice choice = ChooseInterfaces(session.listed, only);
   session.choice_error = choice.error;

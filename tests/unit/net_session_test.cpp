@@ -177,5 +177,32 @@ TEST_F(StartNetworkTest, TheCommandLineTakesItsOwnInterfacesAndNumbersThemInTheL
   EXPECT_EQ(session.local_ip[0], "127.0.1.1");
 }
 
+// The command line numbers its interfaces by address, whatever order the system lists them in
+// (Wine's host-name lookup lists them the other way round from Linux); the window keeps the host
+// name's order.
+TEST_F(StartNetworkTest, TheCommandLineNumbersItsInterfacesByAddress) {
+  sockets.own_interfaces = {{"eth1", "10.88.2.2"},  {"eth0", "10.88.1.2"}, {"eth2", "10.88.10.2"},
+                            {"eth0", "10.88.1.10"}, {"eth3", "9.1.1.1"},   {"eth0:1", "10.88.1.3"}};
+  sockets.host_addresses = {"10.88.2.2", "10.88.1.2"};
+  ASSERT_TRUE(
+      StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, {}));
+  std::vector<std::string> order;
+  for (const LocalInterface& interface : session.listed) order.push_back(interface.address);
+  EXPECT_EQ(order, (std::vector<std::string>{"9.1.1.1", "10.88.1.2", "10.88.1.3", "10.88.1.10",
+                                             "10.88.2.2", "10.88.10.2"}))
+      << "numerically, not as text";
+  EXPECT_EQ(session.local_ip[1], "10.88.1.2");
+  EXPECT_EQ(session.listed[2].name, "eth0:1") << "each address keeps its own name";
+
+  ASSERT_TRUE(
+      StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, "1"));
+  ASSERT_EQ(session.iface_count, 1);
+  EXPECT_EQ(session.local_ip[0], "10.88.1.2");
+
+  ASSERT_TRUE(StartNetwork(session, sockets, clock));
+  ASSERT_EQ(session.iface_count, 2);
+  EXPECT_EQ(session.local_ip[0], "10.88.2.2") << "the window's order is the host name's";
+}
+
 }  // namespace
 }  // namespace quenby::testing
