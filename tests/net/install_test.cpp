@@ -343,7 +343,7 @@ TEST(InstallOnTwins, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
   // The web page check leaves by the interface chosen: TWIN-B has no page, TWIN-A has one.
   const auto web_b = Ctl(bed, {"web", "--device", Address(10), "--iface", "1"});
   EXPECT_EQ(web_b.exit_code, 1) << web_b.out;
-  EXPECT_NE(web_b.err.find("quenbyctl: Device is no longer available.\n"), std::string::npos)
+  EXPECT_NE(web_b.err.find("quenbyctl: nothing listens at http://10.77.1.10"), std::string::npos)
       << web_b.err;
   const auto web_a = Ctl(bed, {"web", "--device", Address(10), "--iface", "0"});
   EXPECT_EQ(web_a.exit_code, 0) << web_a.err;

@@ -13,34 +13,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// quenbyctl.exe, copied beside the stand-in explorer.exe into the bed's folder; `web` runs its
+// web command with the arguments given, the starts it makes recorded in `log`.
+class WineWeb {
+ public:
+  explicit WineWeb(const lanbed::LanBed& bed) : bed_(bed), log_(bed.folder() + "/launches.log") {
+    const std::string built = lanbed::ProgramFolder() + "/../win32/";
+    fs::create_directories(app_);
+    fs::copy_file(built + "quenbyctl.exe", app_ + "/quenbyctl.exe");
+    fs::copy_file(built + "quenby_launch_recorder.exe", app_ + "/explorer.exe");
+  }
+  lanbed::CommandResult operator()(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{"env",
+                                  "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix",
+                                  "WINEDEBUG=-all",
+                                  "QUENBY_LAUNCH_LOG=Z:" + log_,
+                                  "wine",
+                                  app_ + "/quenbyctl.exe",
+                                  "web"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return bed_.RunInPc(argv);
+  }
+  const std::string& log() const { return log_; }
+
+ private:
+  const lanbed::LanBed& bed_;
+  std::string log_;
+  std::string app_ = bed_.folder() + "/app";
+};
+
 TEST(WineWebCommand, ChecksThePageAndOpensItAsTheWindowDoes) {
   lanbed::LanBed bed(
       Bed("pw-wine-web", 1, {PcInterface(0)},
           {Device(0, 10, "NAS-WEB"), Device(0, 11, "NAS-NOWEB", {{"web_page", false}})}));
-  const std::string built = lanbed::ProgramFolder() + "/../win32/";
-  const std::string app = bed.folder() + "/app";
-  fs::create_directories(app);
-  fs::copy_file(built + "quenbyctl.exe", app + "/quenbyctl.exe");
-  fs::copy_file(built + "quenby_launch_recorder.exe", app + "/explorer.exe");
-  const std::string log = bed.folder() + "/launches.log";
-  const auto web = [&](const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"env",
-                                  "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix",
-                                  "WINEDEBUG=-all",
-                                  "QUENBY_LAUNCH_LOG=Z:" + log,
-                                  "wine",
-                                  app + "/quenbyctl.exe",
-                                  "web"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return bed.RunInPc(argv);
-  };
+  const WineWeb web(bed);
+  const std::string& log = web.log();
 
   const auto found = web({"--device", "10.77.1.10"});
   EXPECT_EQ(found.exit_code, 0) << found.err;
   EXPECT_EQ(WithoutCarriageReturns(found.out), "http://10.77.1.10\n");
   const auto gone = web({"--device", "10.77.1.11", "--open"});
   EXPECT_EQ(gone.exit_code, 1);
-  EXPECT_EQ(WithoutCarriageReturns(gone.err), "quenbyctl: Device is no longer available.\n");
+  // WinINet does not tell a refusal from silence.
+  EXPECT_EQ(WithoutCarriageReturns(gone.err),
+            "quenbyctl: the device did not answer the connection to http://10.77.1.11 (refused, "
+            "or no answer within 2 s)\n");
 
   const auto opened = web({"--device", "10.77.1.10", "--open", "--json"});
   EXPECT_EQ(opened.exit_code, 0) << opened.err;
@@ -53,6 +70,20 @@ TEST(WineWebCommand, ChecksThePageAndOpensItAsTheWindowDoes) {
   EXPECT_EQ(WithoutCarriageReturns(fs::exists(log) ? lanbed::ReadFile(log) : ""),
             "explorer.exe\texplorer http://10.77.1.10\n")
       << "one start, and none for the device that was gone";
+  StopWine(bed);
+}
+
+// Two addresses on one adapter: the device is heard on the second, the system's route leaves by
+// the first. One interface, one way out: the check goes ahead rather than being refused.
+TEST(WineWebCommand, TwoAddressesOfOneAdapterAreOneWayOut) {
+  const json two_addresses = {{"lan", 0}, {"addresses", {"10.77.1.2/24", "10.77.1.3/24"}}};
+  lanbed::LanBed bed(Bed("pw-wine-2addr", 1, {two_addresses}, {Device(0, 10, "NAS-WEB")}));
+  const WineWeb web(bed);
+  for (const char* iface : {"10.77.1.2", "10.77.1.3"}) {
+    const auto found = web({"--device", "10.77.1.10", "--iface", iface});
+    EXPECT_EQ(found.exit_code, 0) << iface << ": " << found.err;
+    EXPECT_EQ(WithoutCarriageReturns(found.out), "http://10.77.1.10\n") << iface;
+  }
   StopWine(bed);
 }
 
