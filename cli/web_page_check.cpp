@@ -63,10 +63,13 @@ std::string WebPageFailure(HttpReach reach, const std::string& device, const std
            local_ip +
            "; give the device an address of that LAN (quenbyctl set-static), or this PC one in "
            "169.254.0.0/16";
+  // A device outside the interface's subnets, whose route leaves by another interface: the
+  // connection finds no way, or the device's answers find none back.
+  if (!route_problem.empty())
+    return url + (reach == HttpReach::kUnreachable ? " cannot be reached: " : " did not answer: ") +
+           route_problem;
   switch (reach) {
     case HttpReach::kUnreachable:
-      // No way out of that interface: the route, where it leaves by another, says why.
-      if (!route_problem.empty()) return url + " cannot be reached: " + route_problem;
       return url + " cannot be reached from " + local_ip +
              ": no route there, or nobody on the link took the address";
     case HttpReach::kNotAnswered:

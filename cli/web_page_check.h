@@ -30,7 +30,7 @@ HttpReach DeviceReach(const std::string& ip, HttpAnswer answers,
 
 // Why the page of `device`, found on the interface of `local_ip`, did not answer, said for the
 // user; `route_problem` is what the route check says of that interface (empty: no problem),
-// named when there was no way to the device.
+// named for any cause but a refusal.
 std::string WebPageFailure(HttpReach reach, const std::string& device, const std::string& local_ip,
                            const std::string& route_problem);
 

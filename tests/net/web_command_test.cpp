@@ -140,7 +140,7 @@ TEST(WebCommand, APageWithNoWayThereSaysWhy) {
        "(the device found no DHCP server), which this PC does not reach from 10.77.1.2; give the "
        "device an address of that LAN (quenbyctl set-static), or this PC one in 169.254.0.0/16\n"},
       {"10.77.2.40",
-       "quenbyctl: http://10.77.2.40 cannot be reached: the system's route to 10.77.2.40 leaves "
+       "quenbyctl: http://10.77.2.40 did not answer: the system's route to 10.77.2.40 leaves "
        "by 10.77.2.2, not by 10.77.1.2 where the device answered\n"},
   };
   for (const auto& c : cases) {

@@ -94,9 +94,11 @@ TEST(WebPageCheck, AFailureSaysWhichCauseItWas) {
       {"no way, the route agreeing", HttpReach::kUnreachable, "10.77.1.10", "10.77.1.2", "",
        "http://10.77.1.10 cannot be reached from 10.77.1.2: no route there, or nobody on the "
        "link took the address"},
-      {"silence leaves the route out", HttpReach::kSilent, "10.77.1.10", "10.77.1.2", route,
-       "the device did not answer the connection to http://10.77.1.10 within 2 s: a firewall "
-       "may drop it, or its web server is busy"},
+      // Its answers find no way back to an interface of another subnet.
+      {"silent, the route leaving by another interface", HttpReach::kSilent, "10.77.1.10",
+       "10.77.1.2", route, "http://10.77.1.10 did not answer: " + route},
+      {"not answered, the route leaving by another interface", HttpReach::kNotAnswered,
+       "10.77.1.10", "10.77.1.2", route, "http://10.77.1.10 did not answer: " + route},
       {"WinINet does not say which", HttpReach::kNotAnswered, "10.77.1.10", "10.77.1.2", "",
        "the device did not answer the connection to http://10.77.1.10 (refused, or no answer "
        "within 2 s)"},
