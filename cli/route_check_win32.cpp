@@ -12,11 +12,26 @@
 
 namespace quenby {
 
+namespace {
+
+// The socket library for as long as it lives: the caller may have ended its own use already.
+struct SocketLibrary {
+  SocketLibrary() { started = WSAStartup(MAKEWORD(2, 2), &data) == 0; }
+  ~SocketLibrary() {
+    if (started) WSACleanup();
+  }
+  WSADATA data{};
+  bool started = false;
+};
+
+}  // namespace
+
 std::optional<RouteWayOut> WayOutTo(const std::string& device) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(445);
   if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1) return std::nullopt;
+  const SocketLibrary library;
   const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
   if (probe == INVALID_SOCKET) return std::nullopt;
   sockaddr_in from{};

@@ -73,17 +73,25 @@ TEST(WineWebCommand, ChecksThePageAndOpensItAsTheWindowDoes) {
   StopWine(bed);
 }
 
-// Two addresses on one adapter: the device is heard on the second, the system's route leaves by
-// the first. One interface, one way out: the check goes ahead rather than being refused.
-TEST(WineWebCommand, TwoAddressesOfOneAdapterAreOneWayOut) {
-  const json two_addresses = {{"lan", 0}, {"addresses", {"10.77.1.2/24", "10.77.1.3/24"}}};
-  lanbed::LanBed bed(Bed("pw-wine-2addr", 1, {two_addresses}, {Device(0, 10, "NAS-WEB")}));
+// Twins at one address, one on each of two adapters that share a subnet: WinINet follows the
+// system's route, which leaves by the first adapter, so the twin heard on the second is refused
+// (the adapters compared, as GetBestInterface names them) and the first one's page is checked.
+TEST(WineWebCommand, ARouteThatLeavesByAnotherAdapterIsRefused) {
+  json twin = Device(1, 10, "TWIN-B", {{"web_page", false}});
+  twin["nasemu"]["ip"] = "10.77.1.10";
+  twin["nasemu"]["gateway"] = "10.77.1.1";
+  const json second = {{"lan", 1}, {"addresses", {"10.77.1.3/24"}}};
+  lanbed::LanBed bed(
+      Bed("pw-wine-twins", 2, {PcInterface(0), second}, {Device(0, 10, "TWIN-A"), twin}));
   const WineWeb web(bed);
-  for (const char* iface : {"10.77.1.2", "10.77.1.3"}) {
-    const auto found = web({"--device", "10.77.1.10", "--iface", iface});
-    EXPECT_EQ(found.exit_code, 0) << iface << ": " << found.err;
-    EXPECT_EQ(WithoutCarriageReturns(found.out), "http://10.77.1.10\n") << iface;
-  }
+  const auto refused = web({"--device", "10.77.1.10", "--iface", "10.77.1.3"});
+  EXPECT_EQ(refused.exit_code, 2) << refused.out;
+  EXPECT_EQ(WithoutCarriageReturns(refused.err),
+            "quenbyctl: the system's route to 10.77.1.10 leaves by 10.77.1.2, not by 10.77.1.3 "
+            "where the device answered\n");
+  const auto found = web({"--device", "10.77.1.10", "--iface", "10.77.1.2"});
+  EXPECT_EQ(found.exit_code, 0) << found.err;
+  EXPECT_EQ(WithoutCarriageReturns(found.out), "http://10.77.1.10\n");
   StopWine(bed);
 }
 
