@@ -469,7 +469,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
         from_environment != nullptr
             ? from_environment
             : ReadSecretLine("SMB password for " + *options_.smb_user + " on " + device + ": ");
-    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    if (!password) return Fail(2, NoPasswordGiven("QUENBY_SMB_PASSWORD"), json, device);
     writing.login.password = std::move(*password);
   }
 

@@ -16,23 +16,20 @@ CheckedAddress Refused(std::string_view option, std::string_view text, std::stri
   return {{}, Reason(option, text, why)};
 }
 
-// The form, then the window's rule table for `field` (none for --device), then the blocks that
-// name no device (not for a netmask or a gateway).
+// The form, then the blocks that name no device (not for a netmask or a gateway), which say
+// what the address is (a multicast group, the limited broadcast, a loopback address), then the
+// window's rule table for `field` (none for --device).
 CheckedAddress Check(std::string_view option, std::string_view text, const AddressField* field,
                      bool device_address) {
   const auto octets = ParseTypedAddress(text);
   if (!octets)
     return Refused(option, text,
                    "not four decimal numbers 0 to 255 joined by dots, without leading zeros");
-  if (field != nullptr) {
-    // A device on any loopback address is lost from the LAN, not only on 127.0.0.1.
-    if (*field == AddressField::IpAddress && (*octets)[0] == kLoopbackAddress[0])
-      return Refused(option, text, kLoopbackMessage);
-    if (const auto fault = CheckAddress(*field, *octets, false))
-      return Refused(option, text, fault->message);
-  }
   if (device_address)
     if (const auto why = WhyNoDeviceAddress(*octets)) return Refused(option, text, *why);
+  if (field != nullptr)
+    if (const auto fault = CheckAddress(*field, *octets, false))
+      return Refused(option, text, fault->message);
   return {AddressText(*octets), {}};
 }
 
@@ -61,6 +58,7 @@ std::string RefusedWith(std::string_view option, std::string_view text,
 }  // namespace
 
 CheckedAddress CheckDeviceOption(std::string_view text) {
+  if (text.empty()) return Refused("--device", text, "an empty address");
   return Check("--device", text, nullptr, true);
 }
 

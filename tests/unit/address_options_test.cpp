@@ -26,14 +26,20 @@ const OptionCase kCases[] = {
     {CheckIpOption, "10.77.1.50", "10.77.1.50", nullptr},
     {CheckIpOption, "10.77.1.050", nullptr, "--ip '10.77.1.050': not four decimal"},
     {CheckIpOption, "", nullptr, "--ip '': not four decimal"},
-    {CheckIpOption, "127.0.0.1", nullptr, "IP address input error. Please try again."},
-    {CheckIpOption, "127.9.9.9", nullptr, "IP address input error. Please try again."},
-    {CheckIpOption, "10.77.1.0", nullptr, "Invalid IP address in 4th digit. It should be 1-254."},
-    {CheckIpOption, "255.1.1.1", nullptr, "Invalid IP address in 1st digit. It should be 1-254."},
-    // Past the window's octet rules, the blocks that name no device.
+    {CheckDeviceOption, "", nullptr, "--device '': an empty address"},
+    // The blocks that name no device first, saying what the address is, before the window's
+    // octet rules, whose messages name only a digit.
+    {CheckIpOption, "127.0.0.1", nullptr, "--ip '127.0.0.1': a loopback address"},
+    {CheckIpOption, "127.0.0.5", nullptr, "--ip '127.0.0.5': a loopback address"},
+    {CheckIpOption, "239.255.255.250", nullptr, "--ip '239.255.255.250': a multicast group"},
+    {CheckIpOption, "255.255.255.255", nullptr, "--ip '255.255.255.255': the limited broadcast"},
+    {CheckIpOption, "255.1.1.1", nullptr, "--ip '255.1.1.1': reserved (240.0.0.0/4, class E)"},
+    {CheckIpOption, "0.1.2.3", nullptr, "--ip '0.1.2.3': in 0.0.0.0/8"},
     {CheckIpOption, "224.1.1.1", nullptr, "--ip '224.1.1.1': a multicast group"},
-    {CheckIpOption, "239.1.2.3", nullptr, "a multicast group"},
     {CheckIpOption, "240.1.1.1", nullptr, "class E"},
+    // Then the window's rules, with its messages.
+    {CheckIpOption, "10.77.1.0", nullptr, "Invalid IP address in 4th digit. It should be 1-254."},
+    {CheckIpOption, "10.255.1.1", nullptr, "Invalid IP address in 2nd digit. It should be 0-254."},
     {CheckIpOption, "223.1.1.1", "223.1.1.1", nullptr},
     {CheckNetmaskOption, "255.255.255.0", "255.255.255.0", nullptr},
     {CheckNetmaskOption, "255.255.254.0", "255.255.254.0", nullptr},
