@@ -1,5 +1,7 @@
 #include "cli/address_options.h"
 
+#include <bit>
+
 #include "cli/unusable_addresses.h"
 #include "protocol/address_rules.h"
 #include "protocol/message.h"
@@ -33,10 +35,13 @@ CheckedAddress Check(std::string_view option, std::string_view text, const Addre
   return {AddressText(*octets), {}};
 }
 
+std::uint32_t Bits(const Octets& octets) {
+  return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 |
+         std::uint32_t{octets[2]} << 8 | octets[3];
+}
+
 bool Contiguous(const Octets& mask) {
-  const std::uint32_t bits = std::uint32_t{mask[0]} << 24 | std::uint32_t{mask[1]} << 16 |
-                             std::uint32_t{mask[2]} << 8 | mask[3];
-  const std::uint32_t zeros = ~bits;
+  const std::uint32_t zeros = ~Bits(mask);
   return (zeros & (zeros + 1)) == 0;  // the zeros are one run at the low end
 }
 
@@ -90,6 +95,25 @@ std::string RefusedNewAddress(std::string_view ip, std::string_view netmask,
   AddressSurroundings around = OnThisPc(pc);
   around.netmask = ParseTypedAddress(netmask);
   return RefusedWith("--ip", ip, around);
+}
+
+std::string KeptGatewayOutside(std::string_view ip, std::string_view netmask,
+                               std::string_view gateway) {
+  const auto address = ParseTypedAddress(ip);
+  const auto mask = ParseTypedAddress(netmask);
+  const auto kept = ParseTypedAddress(gateway);
+  if (!address || !mask || !kept || !Contiguous(*mask)) return {};
+  const std::uint32_t ones = Bits(*mask);
+  if ((Bits(*address) & ones) == (Bits(*kept) & ones)) return {};
+  const std::uint32_t network = Bits(*address) & ones;
+  const Octets network_octets{
+      static_cast<std::uint8_t>(network >> 24), static_cast<std::uint8_t>(network >> 16),
+      static_cast<std::uint8_t>(network >> 8), static_cast<std::uint8_t>(network)};
+  const int prefix_length = std::popcount(ones);
+  return "the device's gateway " + AddressText(*kept) + " lies outside " +
+         AddressText(network_octets) + "/" + std::to_string(prefix_length) +
+         ", the subnet of the new address and netmask, where the device could not reach it: "
+         "give --gateway (an address in that subnet, or none)";
 }
 
 }  // namespace quenby

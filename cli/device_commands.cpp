@@ -333,8 +333,13 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
           RefusedNewAddress(context.ip.view(), context.netmask.view(), state.session.listed);
       if (!refused.empty()) return Fail(2, refused + ", the device's own", json, device);
     }
-    if (gateway_->count() == 0 && !context.gateway.Set(record.gateway))
-      return Fail(1, device + " gave a gateway that does not fit its field", json, device);
+    if (gateway_->count() == 0) {
+      if (!context.gateway.Set(record.gateway))
+        return Fail(1, device + " gave a gateway that does not fit its field", json, device);
+      const std::string outside =
+          KeptGatewayOutside(context.ip.view(), context.netmask.view(), context.gateway.view());
+      if (!outside.empty()) return Fail(2, outside, json, device);
+    }
   }
   if (ChangesAddress(*command)) {
     if (options_.dry_run) {

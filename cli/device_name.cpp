@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/device_output.h"
+#include "cli/firewall_hint.h"
 #include "protocol/discovery.h"
 #include "protocol/dotted_quad.h"
 #include "protocol/printable_text.h"
@@ -47,6 +48,11 @@ NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name)
   for (const DeviceRecord& record : devices.records())
     if (record.name == name) addresses.push_back(record.ip);
   const std::string shown = Quoted(std::string(name));
+  if (addresses.empty() && devices.count() == 0)
+    return {3,
+            {},
+            "no device named " + shown +
+                " answered discovery, nor did any other: " + kNoDeviceFirewallHint};
   if (addresses.empty())
     return {3, {}, "no device named " + shown + " answered discovery" + OtherCase(devices, name)};
   if (addresses.size() == 1) return {0, addresses.front(), {}};

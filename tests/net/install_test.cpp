@@ -91,8 +91,9 @@ std::string StandInNote(const json& files) {
   const std::size_t stand_ins = StandInCount(files);
   if (stand_ins == 0) return "";
   return "quenbyctl: " + std::to_string(stand_ins) + " of the " + std::to_string(files.size()) +
-         " files written " + (stand_ins == 1 ? "is a" : "are") +
-         " stand-ins that do nothing on a device (this build carries no real file for " +
+         " files written " +
+         (stand_ins == 1 ? "is a stand-in that does" : "are stand-ins that do") +
+         " nothing on a device (this build carries no real file for " +
          (stand_ins == 1 ? "it" : "them") + ")\n";
 }
 

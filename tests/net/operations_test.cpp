@@ -529,6 +529,16 @@ TEST(Operations, StaticAddressChangesOnlyWhatIsNamed) {
                                                              {"gateway", ""}}));
   EXPECT_TRUE(bed.DeviceSets(0).empty());
 
+  // A netmask that leaves the device's gateway outside the new subnet is refused unless
+  // --gateway says what the gateway is to be.
+  const auto outside = Ctl(
+      bed, On({"set-static", "--ip", "10.77.1.49", "--netmask", "255.255.255.252", "--dry-run"}));
+  EXPECT_EQ(outside.exit_code, 2);
+  EXPECT_TRUE(SaysOneLine(outside, "the device's gateway 10.77.1.1 lies outside 10.77.1.48/30"));
+  const auto named = Ctl(bed, On({"set-static", "--ip", "10.77.1.49", "--netmask",
+                                  "255.255.255.252", "--gateway", "none", "--dry-run"}));
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+
   // The netmask and gateway the device has go with the new address.
   ASSERT_EQ(Ctl(bed, On({"set-static", "--ip", "10.77.1.50"})).exit_code, 0);
   ASSERT_EQ(Ctl(bed, On({"set-static", "--ip", "10.77.1.51", "--gateway", "none"},

@@ -134,7 +134,15 @@ TEST_F(DebianPackage, ManualPagesSayWhatTheHelpSays) {
       EXPECT_NE(page.find(option), std::string::npos) << program << "'s page lacks " << option;
     }
     EXPECT_NE(page.find("Exit status"), std::string::npos) << program;
+    // No group label runs into a description ("remove the LAN Positionals:").
+    for (const char* label : {"Positionals:", "Options:\n.TP", "Options:\n.HP"})
+      EXPECT_EQ(page.find(label), std::string::npos) << program << ": " << label;
   }
+  // Each of lanbed's subcommands a subsection of its own.
+  const std::string lanbed =
+      lanbed::Run({"gzip", "-dc", root_ + "/usr/share/man/man1/lanbed.1.gz"}).out;
+  for (const char* heading : {".SS \"run:\"", ".SS \"up:\"", ".SS \"down:\""})
+    EXPECT_NE(lanbed.find(heading), std::string::npos) << heading;
 }
 
 TEST_F(DebianPackage, DeclaresWhatItNeeds) {

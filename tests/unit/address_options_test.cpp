@@ -100,5 +100,34 @@ TEST(AddressOptions, WhatThePcAndTheNetmaskAdd) {
   EXPECT_EQ(RefusedOnThisPc("10.77.1.3", pc), "");
 }
 
+TEST(AddressOptions, AKeptGatewayOutsideTheNewSubnetIsRefused) {
+  struct Case {
+    const char* ip;
+    const char* netmask;
+    const char* gateway;  // the device's, kept
+    const char* says;     // empty: passes
+  };
+  const Case cases[] = {
+      {"10.88.1.49", "255.255.255.252", "10.88.1.1",
+       "the device's gateway 10.88.1.1 lies outside 10.88.1.48/30, the subnet of the new address "
+       "and netmask, where the device could not reach it: give --gateway (an address in that "
+       "subnet, or none)"},
+      {"10.88.1.49", "255.255.255.0", "10.88.1.1", ""},
+      {"10.88.1.49", "255.255.255.252", "10.88.1.50", ""},                       // inside the /30
+      {"10.99.0.5", "255.255.255.0", "10.88.1.1", "lies outside 10.99.0.0/24"},  // moved away
+      {"10.88.1.49", "255.255.255.252", "", ""},       // no gateway: nothing to lose
+      {"10.88.1.49", "255.0.255.0", "10.88.1.1", ""},  // no netmask: the device's own, as it is
+      {"10.88.1.49", "0.0.0.0", "10.88.1.1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ip) + " " + c.netmask + " " + c.gateway);
+    const std::string refused = KeptGatewayOutside(c.ip, c.netmask, c.gateway);
+    if (*c.says == '\0')
+      EXPECT_EQ(refused, "");
+    else
+      EXPECT_NE(refused.find(c.says), std::string::npos) << refused;
+  }
+}
+
 }  // namespace
 }  // namespace quenby::testing
