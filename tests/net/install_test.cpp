@@ -175,6 +175,20 @@ TEST_F(InstallLanguage, RefusesWhatTheWindowRefusesBeforeAnythingIsSent) {
   EXPECT_EQ(bed_->DeviceSets(0).size(), before);
 }
 
+TEST_F(InstallLanguage, AMissingSmbPasswordNamesTheVariableThatIsRead) {
+  // The administrator's variable is set, the SMB login's is not, and standard input is empty.
+  const std::size_t before = bed_->DeviceSets(6).size();
+  const auto result = Ctl(
+      *bed_,
+      {"install-language", "--device", Address(16), "--language", "850", "--smb-user", "quenby"},
+      {"QUENBY_PASSWORD=s3cret"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err,
+            "quenbyctl: no password given: standard input ended before a line (set "
+            "QUENBY_SMB_PASSWORD, or give one line; an empty line is the empty password)\n");
+  EXPECT_EQ(bed_->DeviceSets(6).size(), before);
+}
+
 TEST_F(InstallLanguage, AFileThatFailsEndsWithStopAndSaysWhy) {
   // A folder where the second file of Cyrillic goes: the first is written, the second cannot be.
   std::filesystem::create_directories(bed_->DeviceShares(0) +

@@ -134,9 +134,13 @@ TEST_F(DebianPackage, ManualPagesSayWhatTheHelpSays) {
       EXPECT_NE(page.find(option), std::string::npos) << program << "'s page lacks " << option;
     }
     EXPECT_NE(page.find("Exit status"), std::string::npos) << program;
-    // No group label runs into a description ("remove the LAN Positionals:").
-    for (const char* label : {"Positionals:", "Options:\n.TP", "Options:\n.HP"})
-      EXPECT_EQ(page.find(label), std::string::npos) << program << ": " << label;
+    // No group label runs into a description ("remove the LAN Positionals:"): each starts a
+    // line or a heading of its own.
+    for (const std::string label : {"Positionals:", "Options:"})
+      for (std::size_t at = page.find(label); at != std::string::npos;
+           at = page.find(label, at + 1))
+        EXPECT_TRUE(at > 0 && (page[at - 1] == '\n' || page[at - 1] == '"'))
+            << program << ": " << page.substr(at < 30 ? 0 : at - 30, 60);
   }
   // Each of lanbed's subcommands a subsection of its own.
   const std::string lanbed =
