@@ -28,8 +28,8 @@ bool SameButCase(std::string_view a, std::string_view b) {
          });
 }
 
-// "; 'nas-one' at 10.77.1.10 is named so but for case" for each device whose name differs from
-// `name` only in case: names are matched exactly, and the user may have mistyped one.
+// "; 'NAS-ONE' at 10.77.1.10 differs only in case (names match exactly)", naming each device
+// (the first eight) whose name differs from `name` only in case: the user may have mistyped it.
 std::string OtherCase(const DeviceTable& devices, std::string_view name) {
   std::string said;
   int count = 0;
