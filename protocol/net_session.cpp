@@ -47,10 +47,15 @@ InterfaceChoice ChooseInterfaces(const std::vector<LocalInterface>& listed, std:
     named += (named.empty() ? "" : ", ") + std::to_string(i) + " (" + listed[i].address + ")";
   }
   if (choice.indexes.empty()) {
-    choice.error = "no interface " + std::string(only) + " among the " +
-                   std::to_string(listed.size()) + " listed";
+    // Listed, so that the user can pick one without another command.
+    std::string there;
+    for (int i = 0; i < static_cast<int>(listed.size()); ++i)
+      there += (i == 0 ? ": " : ", ") + std::to_string(i) + " " + listed[i].name + " (" +
+               listed[i].address + ")";
+    choice.error = "no interface '" + std::string(only) + "' among the " +
+                   std::to_string(listed.size()) + " listed" + there;
   } else if (choice.indexes.size() > 1) {
-    choice.error = "the interface " + std::string(only) + " has several addresses: " + named +
+    choice.error = "the interface '" + std::string(only) + "' has several addresses: " + named +
                    "; name one by index or address";
     choice.indexes.clear();
   }

@@ -80,6 +80,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION
 !macro RemoveProgramFiles FOLDER
   Delete "${FOLDER}\quenby.exe"
   Delete "${FOLDER}\quenbyctl.exe"
+  Delete "${FOLDER}\docs\windows.md"
+  RMDir "${FOLDER}\docs"
   Delete "${FOLDER}\${UNINSTALLER}"
   Delete "${FOLDER}\${SETUP_LOG}"
   RMDir "${FOLDER}"
@@ -118,7 +120,7 @@ devices$\' answers may not reach ${PROGRAM}.'
   ${Else}
     StrCpy $R3 'The firewall rule "${RULE} (${PROGRAM})" could not be added (netsh: $R0): the \
 devices$\' answers may not reach ${PROGRAM}. An administrator can add it as the README of the \
-portable copy shows; docs/windows.md, "The firewall", tells more.'
+portable copy shows; docs\windows.md in this folder, "The firewall", tells more.'
   ${EndIf}
   DetailPrint "$R3"
   FileWrite $R2 "$R3$\r$\n"
@@ -163,6 +165,10 @@ Section "-Program" SecProgram
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\quenby.exe"
   File "${PROGRAMS}\quenbyctl.exe"
+  ; The page that quenbyctl.exe's messages name.
+  SetOutPath "$INSTDIR\docs"
+  File "${WINDOWS_PAGE}"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; A log of this install only: what an earlier one wrote goes.
@@ -239,6 +245,8 @@ Section "Uninstall"
   !insertmacro un.DeleteProgramFile "quenbyctl.exe"
   !insertmacro un.RemoveFirewallRule "quenby.exe"
   !insertmacro un.RemoveFirewallRule "quenbyctl.exe"
+  Delete "$INSTDIR\docs\windows.md"
+  RMDir "$INSTDIR\docs"
   Delete "$INSTDIR\${UNINSTALLER}"
   Delete "$INSTDIR\${SETUP_LOG}"
   RMDir "$INSTDIR"

@@ -41,8 +41,8 @@ TEST(WineDiscovery, NoDeviceNamesTheFirewall) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(WithoutCarriageReturns(result.err)
                   .find("quenbyctl: no device answered; the Windows firewall may block the "
-                        "devices' answers to this program (inbound UDP): see docs/windows.md, "
-                        "\"The firewall\"\n"),
+                        "devices' answers to this program (inbound UDP): see docs\\windows.md "
+                        "beside quenbyctl.exe, \"The firewall\"\n"),
               std::string::npos)
         << arguments.back() << ": " << result.err;
   }

@@ -212,6 +212,9 @@ class WindowsSetup : public ::testing::Test {
           << installed << " differs from the build";
     }
     EXPECT_TRUE(fs::exists(Unix(folder) + "/" + kUninstaller));
+    // The page quenbyctl.exe's messages name, beside it.
+    const std::string page = lanbed::ReadFile(Unix(folder) + "/docs/windows.md");
+    EXPECT_NE(page.find("## The firewall\r\n"), std::string::npos) << "no docs\\windows.md";
   }
   void ExpectShortcut(const std::string& path, const std::string& folder) {
     ASSERT_TRUE(fs::exists(path)) << path;
@@ -370,7 +373,7 @@ TEST_F(WindowsSetup, UninstallLeavesTheOtherFilesOfItsFolder) {
   WaitForPrefix();
   EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/notes.txt"), "the user's own file");
   EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/uninstall.exe"), "another product's uninstaller");
-  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller, "docs"})
     EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
   EXPECT_TRUE(OurUninstallEntries().empty());
 }
@@ -397,7 +400,7 @@ TEST_F(WindowsSetup, UninstallWhileTheProgramRunsRemovesNothing) {
   }
   ASSERT_EQ(Wine({Uninstaller(folder), "/S"}).exit_code, 0);
   WaitForPrefix();
-  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller, "docs"})
     EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
   EXPECT_FALSE(fs::exists(StartMenuShortcut()));
   EXPECT_TRUE(OurUninstallEntries().empty());

@@ -128,11 +128,13 @@ TEST(ChooseInterfaces, ByIndexNameOrAddress) {
       {"eth0", {0}, ""},  // the label names one address only
       {"wlan4", {8}, ""},
       {"10.1.0.3", {3}, ""},
-      {"eth1", {}, "the interface eth1 has several addresses: 2 (10.1.0.2), 3 (10.1.0.3)"},
-      {"9", {}, "no interface 9 among the 9 listed"},
-      {"08", {}, "no interface 08"},
-      {"-1", {}, "no interface -1"},
-      {"10.9.9.9", {}, "no interface 10.9.9.9"},
+      {"eth1", {}, "the interface 'eth1' has several addresses: 2 (10.1.0.2), 3 (10.1.0.3)"},
+      // Each listed by index, name and address, to choose from.
+      {"9", {}, "no interface '9' among the 9 listed: 0 eth0 (10.0.0.2), 1 eth0:1 (10.0.0.3), "},
+      {"9", {}, ", 7 wlan3 (10.2.3.2), 8 wlan4 (10.2.4.2)"},
+      {"08", {}, "no interface '08'"},
+      {"-1", {}, "no interface '-1'"},
+      {"10.9.9.9", {}, "no interface '10.9.9.9'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("--iface '" + c.only + "'");
