@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "protocol/discovery.h"
 #include "protocol/dotted_quad.h"
 #include "protocol/printable_text.h"
 
@@ -16,10 +15,12 @@ bool LooksLikeAddress(std::string_view text) {
   return digits_and_dots || ParseDottedQuad(text) == 1;
 }
 
-NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name) {
+NamedDevice ChooseNamedDevice(const std::vector<DeviceRecord>& answers, std::string_view name) {
   std::vector<std::string> addresses;
-  for (const DeviceRecord& record : devices.records())
-    if (record.name == name) addresses.push_back(record.ip);
+  for (const DeviceRecord& record : answers)
+    if (record.name == name &&
+        std::find(addresses.begin(), addresses.end(), record.ip) == addresses.end())
+      addresses.push_back(record.ip);
   const std::string shown = Printable(std::string(name));
   if (addresses.empty()) return {3, {}, "no device named " + shown + " answered discovery"};
   if (addresses.size() == 1) return {0, addresses.front(), {}};
@@ -29,12 +30,6 @@ NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name)
           {},
           "devices at several addresses are named " + shown + ": " + listed +
               "; choose one with --device ADDRESS"};
-}
-
-NamedDevice FindNamedDevice(NetSession& session, DeviceTable& devices, int type_filter,
-                            int subtype_filter, std::string_view name) {
-  DiscoverDevicesAtOnce(session, devices, type_filter, subtype_filter, true);
-  return ChooseNamedDevice(devices, name);
 }
 
 }  // namespace quenby
