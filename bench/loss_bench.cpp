@@ -1,5 +1,6 @@
-// quenbyctl on lossy and late LANs: for a clean LAN, 10 % and 30 % loss each way and a Wi-Fi
-// profile (10 % loss, answers 50 to 300 ms late), the share of runs in which `discover --fast`
+// quenbyctl on lossy and late LANs: for a clean LAN, 10 % and 30 % loss each way, a Wi-Fi
+// profile (10 % loss, answers 50 to 300 ms late) on a Wi-Fi card and on a cable, and devices
+// 200 to 300 ms late on a cable (10 % loss), the share of runs in which `discover --fast`
 // lists all three devices and in which `codepage`, `login` and `set-static` succeed, with their
 // median and worst times. Loss is made with nftables in the PC's namespace. Prints its figures;
 // asserts nothing.
@@ -36,14 +37,18 @@ constexpr const char* kLossTable = "quenby_loss";
 struct NetworkProfile {
   const char* name;
   int loss_percent;
-  bool late;  // the devices answer 50, 175 and 300 ms late
+  int first_delay_ms, delay_step_ms;  // the devices answer this late, each a step later
+  bool wireless;                      // the PC's card is a Wi-Fi one, as the system says it
 };
 
 constexpr NetworkProfile kProfiles[] = {
-    {"clean", 0, false},
-    {"10 % loss", 10, false},
-    {"30 % loss", 30, false},
-    {"Wi-Fi", 10, true},
+    {"clean", 0, 0, 0, false},
+    {"10 % loss", 10, 0, 0, false},
+    {"30 % loss", 30, 0, 0, false},
+    {"Wi-Fi", 10, 50, 125, true},
+    // The same late answers on a cable: devices behind a Wi-Fi bridge or a powerline adapter.
+    {"Wi-Fi, cable", 10, 50, 125, false},
+    {"late, cable", 10, 200, 50, false},
 };
 
 // "10.77.1.11 did not answer" as "A did not answer", so that alike failures count together.
@@ -212,12 +217,13 @@ int Drive(const char* self, int runs) {
   for (const NetworkProfile& profile : kProfiles) {
     json bed = lanbed::EqualLans("lossbench", 1, kDevices,
                                  {{"codepage", "437"}, {"login", {{"password", kPassword}}}});
-    // The Wi-Fi network's PC has a Wi-Fi card, as the system says it.
-    if (profile.late) bed["pc"]["interfaces"][0]["wireless"] = true;
+    if (profile.wireless) bed["pc"]["interfaces"][0]["wireless"] = true;
     std::vector<std::string> ids;
     for (std::size_t n = 0; n < bed["devices"].size(); ++n) {
       json& config = bed["devices"][n]["nasemu"];
-      if (profile.late) config["reply_delay_ms"] = 50 + 125 * static_cast<int>(n);
+      if (profile.first_delay_ms > 0)
+        config["reply_delay_ms"] =
+            profile.first_delay_ms + profile.delay_step_ms * static_cast<int>(n);
       ids.push_back(config["device_id"].get<std::string>());
     }
     lanbed::LanBed lan(bed);

@@ -204,8 +204,10 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
       // as a listing would.
       // The device answering at once says nothing of the one at the address it moves to: that
       // one gets the late-answer wait wherever a late answer can come.
+      // A device that answered late may have twins as late, whoever else answered at once.
+      const bool twins_prompt = prompt && *found_at < kPromptAnswer;
       const bool twins_heard_out =
-          now >= *found_at + (prompt ? twin_wait : kLateAnswer) &&
+          now >= *found_at + (twins_prompt ? twin_wait : kLateAnswer) &&
           (wanted->also_ip.empty() || no_late_links() || now >= *found_at + kLateAnswer);
       if (!wanted->to_change  ? now >= *found_at + twin_wait
           : lowest_found == 0 ? twins_heard_out

@@ -98,7 +98,8 @@ struct DeviceSearch {
 // Ends TwinWaitAfter(its answer's time) after the wanted device first answered, or at
 // kAtOnceBudget, as long as a plain discovery gives an interface's answers. With `to_change`, it
 // listens on as long as for a twin in a listing: kLateAnswer after the answer unless every
-// interface may end early, and, while the device was heard only above interface 0, until a
+// interface may end early and the device itself answered within kPromptAnswer of the first
+// request, and, while the device was heard only above interface 0, until a
 // listing would end; and for whoever answers for `also_ip`, kLateAnswer after the answer unless
 // no link can carry a late answer. `devices` holds what DiscoverDevicesAtOnce would list
 // from the answers heard, with the wanted device at its lowest interface, kept whatever the cap

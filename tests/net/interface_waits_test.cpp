@@ -101,18 +101,19 @@ TEST(InterfaceWaits, LateDevicesOnACableAreFoundEveryTime) {
 }
 
 TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
-  // Nothing is sent when two devices of different ids answer for the name or the address, 60
-  // and 90 ms late, or when the address a device moves to answers 90 ms late; by name too.
+  // Nothing is sent when two devices claim the name (at two addresses of LAN 0) or the address
+  // (twins of two ids, on LAN 0 and LAN 1), both answering late, 60 and 90 ms, or when the
+  // address a device moves to answers 90 ms late.
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     const char* said;
   };
   const Case cases[] = {
-      {"twins by name",
+      {"a name that two devices claim",
        {"set-workgroup", "--device", "A", "OFFICE"},
-       "devices of different ids answer for A at 10.77.1.10"},
-      {"twins by address",
+       "devices at several addresses are named A: 10.77.1.10, 10.77.1.20"},
+      {"twins at one address",
        {"set-workgroup", "--device", "10.77.1.10", "OFFICE"},
        "devices of different ids answer for 10.77.1.10"},
       {"a late holder of the new address",
@@ -121,11 +122,11 @@ TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    lanbed::LanBed bed(
-        Bed("latetwins", 2, {PcInterface(0), PcInterface(1)},
-            {Device(0, 10, "A", {{"reply_delay_ms", 60}}),
-             Device(0, 20, "A", {{"ip", "10.77.1.10"}, {"reply_delay_ms", 90}}), Device(0, 11, "B"),
-             Device(0, 50, "holder", {{"reply_delay_ms", 90}})}));
+    lanbed::LanBed bed(Bed(
+        "latetwins", 2, {PcInterface(0), PcInterface(1)},
+        {Device(0, 10, "A", {{"reply_delay_ms", 60}}), Device(0, 20, "A", {{"reply_delay_ms", 90}}),
+         Device(1, 10, "T", {{"ip", "10.77.1.10"}, {"reply_delay_ms", 90}}), Device(0, 11, "B"),
+         Device(0, 50, "holder", {{"reply_delay_ms", 90}})}));
     const auto run = Ctl(bed, c.arguments);
     EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
