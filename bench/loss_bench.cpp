@@ -5,9 +5,9 @@
 // median and worst times. Loss is made with nftables in the PC's namespace. Prints its figures;
 // asserts nothing.
 //
-//   loss_bench [--runs N]                 N runs of each command per profile (40); builds one
-//                                         LAN per profile, measures inside its PC namespace,
-//                                         removes it
+//   loss_bench [--runs N] [--network NAME]  N runs of each command per profile (40), or of the
+//                                         one network named; builds one LAN per profile,
+//                                         measures inside its PC namespace, removes it
 //   loss_bench --inside LOSS RUNS IDS     (run by the above) on the network it finds itself in
 #include <unistd.h>
 
@@ -204,7 +204,7 @@ std::string Cell(const json& figures) {
   return text;
 }
 
-int Drive(const char* self, int runs) {
+int Drive(const char* self, int runs, const std::string& only) {
   std::printf(
       "quenbyctl on one LAN of %d devices, %d runs per profile: share of runs that succeeded,\n"
       "median and worst ms, and (in brackets) the runs that ended because the command's own\n"
@@ -215,6 +215,7 @@ int Drive(const char* self, int runs) {
               "set-static");
   const auto started = Clock::now();
   for (const NetworkProfile& profile : kProfiles) {
+    if (!only.empty() && only != profile.name) continue;
     json bed = lanbed::EqualLans("lossbench", 1, kDevices,
                                  {{"codepage", "437"}, {"login", {{"password", kPassword}}}});
     if (profile.wireless) bed["pc"]["interfaces"][0]["wireless"] = true;
@@ -259,10 +260,25 @@ int main(int argc, char** argv) {
     return MeasureInside(std::atoi(argv[2]), std::atoi(argv[3]),
                          std::vector<std::string>(argv + 4, argv + argc));
   int runs = 40;
-  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-  if (runs < 1 || runs > 1000 || (argc != 1 && argc != 3)) {
-    std::fprintf(stderr, "usage: loss_bench [--runs N]   (N from 1 to 1000, 40 by default)\n");
+  std::string only;
+  bool usage = false;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 < argc && std::strcmp(argv[i], "--runs") == 0)
+      runs = std::atoi(argv[i + 1]);
+    else if (i + 1 < argc && std::strcmp(argv[i], "--network") == 0)
+      only = argv[i + 1];
+    else
+      usage = true;
+  }
+  const bool known = only.empty() || std::any_of(std::begin(kProfiles), std::end(kProfiles),
+                                                 [&](const NetworkProfile& profile) {
+                                                   return only == profile.name;
+                                                 });
+  if (usage || !known || runs < 1 || runs > 1000) {
+    std::fprintf(stderr,
+                 "usage: loss_bench [--runs N] [--network NAME]   (N from 1 to 1000, 40 by "
+                 "default; NAME one of the table's networks, all by default)\n");
     return 2;
   }
-  return Drive(argv[0], runs);
+  return Drive(argv[0], runs, only);
 }

@@ -135,6 +135,22 @@ TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
   }
 }
 
+TEST(InterfaceWaits, ANameStandsForItsDeviceNotForWhoeverHasItsAddress) {
+  // N, 50 ms late on LAN 1, shares its address with X, prompt on LAN 0: a listing leaves N out
+  // as X's twin. By its name, N is found and asked, never X.
+  lanbed::LanBed bed(Bed(
+      "namedtwin", 2, {PcInterface(0), PcInterface(1)},
+      {Device(0, 10, "X", {{"codepage", "437"}}),
+       Device(1, 10, "N", {{"ip", "10.77.1.10"}, {"reply_delay_ms", 50}, {"codepage", "850"}})}));
+  const auto query = Ctl(bed, {"codepage", "--device", "N"});
+  EXPECT_EQ(query.exit_code, 0) << query.err;
+  EXPECT_EQ(query.out, "codepage=850\n");
+  const auto changed = Ctl(bed, {"set-workgroup", "--device", "N", "OFFICE"});
+  EXPECT_EQ(changed.exit_code, 0) << changed.err;
+  EXPECT_TRUE(bed.DeviceSets(0).empty()) << bed.DeviceSets(0).dump();
+  EXPECT_FALSE(bed.DeviceSets(1).empty());
+}
+
 TEST(InterfaceWaits, ALostAnswerCostsAResendNotTheCommand) {
   // The device does the Set but its first answer is lost: the re-send is answered.
   lanbed::LanBed bed(Bed("lostanswer", 1, {PcInterface(0)},
