@@ -202,9 +202,9 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
       // device that answers; a change must reach the one a listing shows, the device at its
       // lowest interface, so one heard only above the first waits for the lower ones as long
       // as a listing would.
-      // The device answering at once says nothing of the one at the address it moves to: that
-      // one gets the late-answer wait wherever a late answer can come.
-      // A device that answered late may have twins as late, whoever else answered at once.
+      // A device that answered late may have twins as late, whoever else answered at once; and
+      // a device answering at once says nothing of the one at the address it moves to, which
+      // gets the late-answer wait wherever a late answer can come.
       const bool twins_prompt = prompt && *found_at < kPromptAnswer;
       const bool twins_heard_out =
           now >= *found_at + (twins_prompt ? twin_wait : kLateAnswer) &&
