@@ -63,8 +63,10 @@ TEST(LinkKind, SysfsFollowsTheDevicesBelow) {
   const fs::path net =
       fs::temp_directory_path() / ("link-lower-" + std::to_string(std::random_device{}()));
   const auto card = [&](const std::string& name) { fs::create_directories(net / name); };
+  // The kernel makes lower_NAME a link to the lower card's folder; only its name is read, so a
+  // folder stands in for it (and runs where links cannot be made).
   const auto lower = [&](const std::string& upper, const std::string& below) {
-    fs::create_directory_symlink(net / below, net / upper / ("lower_" + below));
+    fs::create_directories(net / upper / ("lower_" + below));
   };
   for (const char* name : {"eth0", "eth1", "wlan0", "br0", "br1", "br2", "vlan5", "wvlan5", "mac0",
                            "bond0", "bond1", "tap0", "tun0", "br3", "loop0"})
