@@ -137,11 +137,20 @@ TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
 
 TEST(InterfaceWaits, ANameStandsForItsDeviceNotForWhoeverHasItsAddress) {
   // N, 50 ms late on LAN 1, shares its address with X, prompt on LAN 0: a listing leaves N out
-  // as X's twin. By its name, N is found and asked, never X.
-  lanbed::LanBed bed(Bed(
-      "namedtwin", 2, {PcInterface(0), PcInterface(1)},
-      {Device(0, 10, "X", {{"codepage", "437"}}),
-       Device(1, 10, "N", {{"ip", "10.77.1.10"}, {"reply_delay_ms", 50}, {"codepage", "850"}})}));
+  // as X's twin. By its name, N is found and asked, never X. Two devices named W share an
+  // address on the two LANs, both late: a change by that name is refused as twins, nothing sent.
+  lanbed::LanBed bed(
+      Bed("namedtwin", 2, {PcInterface(0), PcInterface(1)},
+          {Device(0, 10, "X", {{"codepage", "437"}}),
+           Device(1, 10, "N", {{"ip", "10.77.1.10"}, {"reply_delay_ms", 50}, {"codepage", "850"}}),
+           Device(0, 20, "W", {{"reply_delay_ms", 60}}),
+           Device(1, 20, "W", {{"ip", "10.77.1.20"}, {"reply_delay_ms", 90}})}));
+  const auto twins = Ctl(bed, {"set-workgroup", "--device", "W", "OFFICE"});
+  EXPECT_EQ(twins.exit_code, 2) << twins.out << twins.err;
+  EXPECT_NE(twins.err.find("devices of different ids answer for W at 10.77.1.20"),
+            std::string::npos)
+      << twins.err;
+  EXPECT_TRUE(bed.DeviceSets(2).empty() && bed.DeviceSets(3).empty());
   const auto query = Ctl(bed, {"codepage", "--device", "N"});
   EXPECT_EQ(query.exit_code, 0) << query.err;
   EXPECT_EQ(query.out, "codepage=850\n");
