@@ -1,20 +1,24 @@
 // quenbyctl's process time on emulated LANs of 1, 2 and 8 interfaces with 3 devices on each:
 // `discover`, `discover --fast` and one answered query, start to exit; then `discover --fast`
 // on LANs that lose and delay answers, and `discover --all` on a crowd; and the listing, a query
-// and a login on a PC with one interface beside one with an idle second. Prints its figures;
-// asserts nothing.
+// and a login on a PC with one interface beside one with an idle second; devices answering
+// 200 to 300 ms late on a cable (the listing, a query by name, a name nobody has). Prints its
+// figures; asserts nothing.
 //
 //   cli_bench                  builds each LAN, measures inside its PC namespace, removes it
 //   cli_bench --idle-interface the same for the idle second interface's figures alone
+//   cli_bench --late           the same for the late devices on a cable alone
 //   cli_bench --inside         (run by the above) times the runs on the network it finds itself in
 //   cli_bench --inside-listing (run by the above) times one listing and counts what it lists
 //   cli_bench --inside-idle IP (run by the above) times the commands with and without --iface
+//   cli_bench --inside-late    (run by the above) times and counts the late devices' runs
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -168,6 +172,69 @@ int DriveListings(const char* self) {
   return 0;
 }
 
+// Runs argv `rounds` times: the median ms and how many runs `succeeded` says succeeded.
+json CountedRuns(const std::vector<std::string>& argv, int rounds,
+                 const std::function<bool(const lanbed::CommandResult&)>& succeeded) {
+  std::vector<double> times;
+  int good = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = Clock::now();
+    const auto result = lanbed::Run(argv, std::chrono::seconds(30));
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    good += succeeded(result) ? 1 : 0;
+  }
+  std::sort(times.begin(), times.end());
+  return {{"ms", times[times.size() / 2]}, {"good", good}, {"runs", rounds}};
+}
+
+// Three devices answering 200, 250 and 300 ms late on a cable beside an idle second one: the
+// listing, a query by name, and a name that no device has.
+int MeasureLateInside() {
+  const std::string ctl = lanbed::ProgramFolder() + "/quenbyctl";
+  constexpr int kRounds = 10;
+  const json figures = {
+      {"fast", CountedRuns({ctl, "discover", "--fast", "--json"}, kRounds,
+                           [](const lanbed::CommandResult& result) {
+                             const json listed = json::parse(result.out, nullptr, false);
+                             return listed.is_array() && listed.size() == 3;
+                           })},
+      {"by_name", CountedRuns({ctl, "codepage", "--device", "LATE-2"}, kRounds,
+                              [](const lanbed::CommandResult& result) {
+                                return result.exit_code == 0 && result.out == "codepage=437\n";
+                              })},
+      {"missing",
+       CountedRuns({ctl, "codepage", "--device", "NOBODY"}, 3,
+                   [](const lanbed::CommandResult& result) { return result.exit_code == 3; })}};
+  std::printf("%s\n", figures.dump().c_str());
+  return 0;
+}
+
+int DriveLate(const char* self) {
+  std::printf(
+      "\nthree devices answering 200, 250 and 300 ms late on a cable, beside an idle second\n"
+      "cable: runs that succeeded, and median ms\n");
+  lanbed::LanBed bed(
+      lanbed::Bed("clibench", 2, {lanbed::PcInterface(0), lanbed::PcInterface(1)},
+                  {lanbed::Device(0, 10, "LATE-1", {{"reply_delay_ms", 200}}),
+                   lanbed::Device(0, 11, "LATE-2", {{"reply_delay_ms", 250}, {"codepage", "437"}}),
+                   lanbed::Device(0, 12, "LATE-3", {{"reply_delay_ms", 300}})}));
+  const auto run = bed.RunInPc({self, "--inside-late"}, std::chrono::seconds(180));
+  const json figures = json::parse(run.out, nullptr, false);
+  if (run.exit_code != 0 || figures.is_discarded()) {
+    std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
+    return 1;
+  }
+  const auto row = [&](const char* what, const char* key) {
+    const json& cell = figures[key];
+    std::printf("%-44s %2d of %-2d %6.0f ms\n", what, cell["good"].get<int>(),
+                cell["runs"].get<int>(), cell["ms"].get<double>());
+  };
+  row("discover --fast lists all three", "fast");
+  row("codepage --device LATE-2 (a name) answered", "by_name");
+  row("codepage --device NOBODY: no device has it", "missing");
+  return 0;
+}
+
 int Drive(const char* self) {
   std::printf(
       "quenbyctl process time, median, %d devices per LAN; the query is a codepage of a\n"
@@ -189,6 +256,7 @@ int Drive(const char* self) {
                 figures["fast"].get<double>(), figures["query"].get<double>());
   }
   if (const int failed = DriveIdleInterface(self); failed != 0) return failed;
+  if (const int failed = DriveLate(self); failed != 0) return failed;
   return DriveListings(self);
 }
 
@@ -198,6 +266,8 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--inside") == 0) return MeasureInside(argv[2]);
   if (argc > 2 && std::strcmp(argv[1], "--inside-idle") == 0) return MeasureIdleInside(argv[2]);
   if (argc > 1 && std::strcmp(argv[1], "--idle-interface") == 0) return DriveIdleInterface(argv[0]);
+  if (argc > 1 && std::strcmp(argv[1], "--late") == 0) return DriveLate(argv[0]);
+  if (argc > 1 && std::strcmp(argv[1], "--inside-late") == 0) return MeasureLateInside();
   if (argc > 1 && std::strcmp(argv[1], "--inside-listing") == 0)
     return MeasureListingInside({argv + 2, argv + argc});
   return Drive(argv[0]);

@@ -1,12 +1,13 @@
-// quenbyctl on lossy and late LANs: for a clean LAN, 10 % and 30 % loss each way and a Wi-Fi
-// profile (10 % loss, answers 50 to 300 ms late), the share of runs in which `discover --fast`
+// quenbyctl on lossy and late LANs: for a clean LAN, 10 % and 30 % loss each way, a Wi-Fi
+// profile (10 % loss, answers 50 to 300 ms late) on a Wi-Fi card and on a cable, and devices
+// 200 to 300 ms late on a cable (10 % loss), the share of runs in which `discover --fast`
 // lists all three devices and in which `codepage`, `login` and `set-static` succeed, with their
 // median and worst times. Loss is made with nftables in the PC's namespace. Prints its figures;
 // asserts nothing.
 //
-//   loss_bench [--runs N]                 N runs of each command per profile (40); builds one
-//                                         LAN per profile, measures inside its PC namespace,
-//                                         removes it
+//   loss_bench [--runs N] [--network NAME]  N runs of each command per profile (40), or of the
+//                                         one network named; builds one LAN per profile,
+//                                         measures inside its PC namespace, removes it
 //   loss_bench --inside LOSS RUNS IDS     (run by the above) on the network it finds itself in
 #include <unistd.h>
 
@@ -36,14 +37,18 @@ constexpr const char* kLossTable = "quenby_loss";
 struct NetworkProfile {
   const char* name;
   int loss_percent;
-  bool late;  // the devices answer 50, 175 and 300 ms late
+  int first_delay_ms, delay_step_ms;  // the devices answer this late, each a step later
+  bool wireless;                      // the PC's card is a Wi-Fi one, as the system says it
 };
 
 constexpr NetworkProfile kProfiles[] = {
-    {"clean", 0, false},
-    {"10 % loss", 10, false},
-    {"30 % loss", 30, false},
-    {"Wi-Fi", 10, true},
+    {"clean", 0, 0, 0, false},
+    {"10 % loss", 10, 0, 0, false},
+    {"30 % loss", 30, 0, 0, false},
+    {"Wi-Fi", 10, 50, 125, true},
+    // The same late answers on a cable: devices behind a Wi-Fi bridge or a powerline adapter.
+    {"Wi-Fi, cable", 10, 50, 125, false},
+    {"late, cable", 10, 200, 50, false},
 };
 
 // "10.77.1.11 did not answer" as "A did not answer", so that alike failures count together.
@@ -199,7 +204,7 @@ std::string Cell(const json& figures) {
   return text;
 }
 
-int Drive(const char* self, int runs) {
+int Drive(const char* self, int runs, const std::string& only) {
   std::printf(
       "quenbyctl on one LAN of %d devices, %d runs per profile: share of runs that succeeded,\n"
       "median and worst ms, and (in brackets) the runs that ended because the command's own\n"
@@ -210,14 +215,16 @@ int Drive(const char* self, int runs) {
               "set-static");
   const auto started = Clock::now();
   for (const NetworkProfile& profile : kProfiles) {
+    if (!only.empty() && only != profile.name) continue;
     json bed = lanbed::EqualLans("lossbench", 1, kDevices,
                                  {{"codepage", "437"}, {"login", {{"password", kPassword}}}});
-    // The Wi-Fi network's PC has a Wi-Fi card, as the system says it.
-    if (profile.late) bed["pc"]["interfaces"][0]["wireless"] = true;
+    if (profile.wireless) bed["pc"]["interfaces"][0]["wireless"] = true;
     std::vector<std::string> ids;
     for (std::size_t n = 0; n < bed["devices"].size(); ++n) {
       json& config = bed["devices"][n]["nasemu"];
-      if (profile.late) config["reply_delay_ms"] = 50 + 125 * static_cast<int>(n);
+      if (profile.first_delay_ms > 0)
+        config["reply_delay_ms"] =
+            profile.first_delay_ms + profile.delay_step_ms * static_cast<int>(n);
       ids.push_back(config["device_id"].get<std::string>());
     }
     lanbed::LanBed lan(bed);
@@ -253,10 +260,25 @@ int main(int argc, char** argv) {
     return MeasureInside(std::atoi(argv[2]), std::atoi(argv[3]),
                          std::vector<std::string>(argv + 4, argv + argc));
   int runs = 40;
-  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-  if (runs < 1 || runs > 1000 || (argc != 1 && argc != 3)) {
-    std::fprintf(stderr, "usage: loss_bench [--runs N]   (N from 1 to 1000, 40 by default)\n");
+  std::string only;
+  bool usage = false;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 < argc && std::strcmp(argv[i], "--runs") == 0)
+      runs = std::atoi(argv[i + 1]);
+    else if (i + 1 < argc && std::strcmp(argv[i], "--network") == 0)
+      only = argv[i + 1];
+    else
+      usage = true;
+  }
+  const bool known = only.empty() || std::any_of(std::begin(kProfiles), std::end(kProfiles),
+                                                 [&](const NetworkProfile& profile) {
+                                                   return only == profile.name;
+                                                 });
+  if (usage || !known || runs < 1 || runs > 1000) {
+    std::fprintf(stderr,
+                 "usage: loss_bench [--runs N] [--network NAME]   (N from 1 to 1000, 40 by "
+                 "default; NAME one of the table's networks, all by default)\n");
     return 2;
   }
-  return Drive(argv[0], runs);
+  return Drive(argv[0], runs, only);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/address_options.h"
+#include "cli/device_name.h"
 #include "cli/device_output.h"
 #include "cli/device_search.h"
 #include "cli/install_display.h"
@@ -411,7 +412,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     if (!choice.row) return Fail(2, choice.error, json, options_.device);
     run.row = *choice.row;
   }
-  const CheckedAddress checked = CheckDeviceOption(options_.device);
+  const CheckedAddress checked = CheckDeviceOrName(options_.device);
   if (!checked.error.empty()) return Fail(2, checked.error, json, options_.device);
   run.device = checked.text;
   const std::string& device = run.device;
@@ -442,6 +443,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   const DeviceChoice choice =
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device, "");
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+  shown([&] { run.device = choice.ip; });
   // The files follow the system's route, the Sets the device's interface: one device gets both.
   if (const std::string problem =
           RouteProblem(device, state.session.local_ip[static_cast<std::size_t>(choice.iface)]);

@@ -234,8 +234,6 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
   for (const Command& command : kCommands) {
     CLI::App* sub = app.add_subcommand(command.name, command.help);
     AddDeviceOptions(*sub, options_.device, options_.type_filter, options_.subtype_filter);
-    sub->get_option("--device")
-        ->description("the device's address (a.b.c.d), or the name discover lists");
     AddTriesOption(*sub, options_.tries);
     AddGlobalOptions(*sub, globals);
     switch (command.kind) {
@@ -286,9 +284,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
   std::string device;
   try {
-    if (options_.device.empty()) throw UsageError{"--device '': an empty name or address"};
-    // A name is looked up once the network runs; an address-shaped text stays an address.
-    if (LooksLikeAddress(options_.device)) device = Address(CheckDeviceOption(options_.device));
+    device = Address(CheckDeviceOrName(options_.device));
     Prepare(*command, options_, netmask_->count() > 0, gateway_->count() > 0, state.context);
   } catch (const UsageError& error) {
     return Fail(2, error.message, json, options_.device);
@@ -299,12 +295,6 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   NetworkStop stop{state.session};
   if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
     std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
-  if (device.empty() && state.session.choice_error.empty()) {
-    const NamedDevice named = FindNamedDevice(state.session, state.devices, options_.type_filter,
-                                              options_.subtype_filter, options_.device);
-    if (named.status != 0) return Fail(named.status, named.error, json, options_.device);
-    device = named.ip;
-  }
   if (command->kind == C::StaticAddress) {
     // The netmask left out is the device's, known once it has answered.
     const std::string refused = RefusedNewAddress(
@@ -318,6 +308,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device,
                         check_new_ip ? state.context.ip.str() : "", to_change);
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+  device = choice.ip;
   RequestContext& context = state.context;
   context.selected_ip.Set(device);
   if (command->kind == C::StaticAddress) {

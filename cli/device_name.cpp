@@ -6,7 +6,6 @@
 
 #include "cli/device_output.h"
 #include "cli/firewall_hint.h"
-#include "protocol/discovery.h"
 #include "protocol/dotted_quad.h"
 #include "protocol/printable_text.h"
 
@@ -17,6 +16,11 @@ bool LooksLikeAddress(std::string_view text) {
     return (c >= '0' && c <= '9') || c == '.';
   });
   return digits_and_dots || ParseDottedQuad(text) == 1;
+}
+
+CheckedAddress CheckDeviceOrName(const std::string& text) {
+  if (text.empty()) return {{}, "--device '': an empty name or address"};
+  return LooksLikeAddress(text) ? CheckDeviceOption(text) : CheckedAddress{text, {}};
 }
 
 namespace {
@@ -43,18 +47,21 @@ std::string OtherCase(const DeviceTable& devices, std::string_view name) {
 
 }  // namespace
 
-NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name) {
+NamedDevice ChooseNamedDevice(const std::vector<DeviceRecord>& answers, const DeviceTable& heard,
+                              std::string_view name) {
   std::vector<std::string> addresses;
-  for (const DeviceRecord& record : devices.records())
-    if (record.name == name) addresses.push_back(record.ip);
+  for (const DeviceRecord& record : answers)
+    if (record.name == name &&
+        std::find(addresses.begin(), addresses.end(), record.ip) == addresses.end())
+      addresses.push_back(record.ip);
   const std::string shown = Quoted(std::string(name));
-  if (addresses.empty() && devices.count() == 0)
+  if (addresses.empty() && heard.count() == 0)
     return {3,
             {},
             "no device named " + shown +
                 " answered discovery, nor did any other: " + kNoDeviceFirewallHint};
   if (addresses.empty())
-    return {3, {}, "no device named " + shown + " answered discovery" + OtherCase(devices, name)};
+    return {3, {}, "no device named " + shown + " answered discovery" + OtherCase(heard, name)};
   if (addresses.size() == 1) return {0, addresses.front(), {}};
   std::string listed;
   for (const std::string& address : addresses) listed += (listed.empty() ? "" : ", ") + address;
@@ -62,12 +69,6 @@ NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name)
           {},
           "devices at several addresses are named " + shown + ": " + listed +
               "; choose one with --device ADDRESS"};
-}
-
-NamedDevice FindNamedDevice(NetSession& session, DeviceTable& devices, int type_filter,
-                            int subtype_filter, std::string_view name) {
-  DiscoverDevicesAtOnce(session, devices, type_filter, subtype_filter, true);
-  return ChooseNamedDevice(devices, name);
 }
 
 }  // namespace quenby

@@ -59,7 +59,9 @@ void AddTriesOption(CLI::App& command, int& tries) {
 
 void AddDeviceOptions(CLI::App& command, std::string& device, int& type_filter,
                       int& subtype_filter) {
-  command.add_option("--device", device, "the device's address (a.b.c.d)")->required();
+  command
+      .add_option("--device", device, "the device's address (a.b.c.d), or the name discover lists")
+      ->required();
   command
       .add_option("--type", type_filter,
                   "device type of an extended discovery reply, 0 for any (3)")

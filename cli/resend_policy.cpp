@@ -36,9 +36,10 @@ bool MayResend(Operation operation) {
 }
 
 Resend ResendFor(Operation operation, std::optional<int> tries) {
-  if (tries) return {kTryInterval, *tries, true};
+  if (tries) return {kTryInterval, *tries, true, true};
   // Every failed attempt lasts at least a pause, so the wait holds no more tries than attempts.
-  return {kTryInterval, MayResend(operation) ? ProfileOf(operation).attempt_limit + 1 : 1, true};
+  return {kTryInterval, MayResend(operation) ? ProfileOf(operation).attempt_limit + 1 : 1, true,
+          true};
 }
 
 }  // namespace quenby

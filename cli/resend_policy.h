@@ -28,7 +28,7 @@ bool MayResend(Operation operation);
 
 // How `operation` is sent in a quenbyctl run: `tries` sends at most when the user asked for a
 // number (--tries), otherwise as often as the wait allows when it may be sent again, once when
-// it may not; its drains read only what is queued.
+// it may not; its drains read only what is queued, and its pauses read what answers.
 Resend ResendFor(Operation operation, std::optional<int> tries);
 
 }  // namespace quenby

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/address_options.h"
+#include "cli/device_name.h"
 #include "cli/device_search.h"
 #include "cli/route_check.h"
 #include "cli/run_end.h"
@@ -28,9 +29,9 @@ WebCommand::WebCommand(CLI::App& app, GlobalOptions& globals) {
 
 int WebCommand::Run(const GlobalOptions& globals) {
   const bool json = globals.json;
-  const CheckedAddress checked = CheckDeviceOption(device_);
+  const CheckedAddress checked = CheckDeviceOrName(device_);
   if (!checked.error.empty()) return Fail(2, checked.error, json, device_);
-  const std::string& device = checked.text;
+  std::string device = checked.text;
 
   std::string local_ip;  // of the interface the device answered on
   {
@@ -42,6 +43,7 @@ int WebCommand::Run(const GlobalOptions& globals) {
     const DeviceChoice choice = FindCommandDevice(state, type_filter_, subtype_filter_, device, "");
     StopNetwork(state.session);
     if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
+    device = choice.ip;
     local_ip = state.session.local_ip[static_cast<std::size_t>(choice.iface)];
   }
   // A check that follows the route could answer for a twin on another LAN.

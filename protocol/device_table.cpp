@@ -15,6 +15,20 @@ DeviceRecord* DeviceTable::FindByIp(std::string_view ip) {
   return const_cast<DeviceRecord*>(std::as_const(*this).FindByIp(ip));
 }
 
+void DeviceTable::ChooseForIp(DeviceRecord record) {
+  DeviceRecord* listed = FindByIp(record.ip);
+  if (listed == nullptr) {
+    Append(std::move(record));
+    return;
+  }
+  if (listed->key.device_id == record.key.device_id) return;
+  DeviceRecord other = std::exchange(*listed, std::move(record));
+  std::erase_if(left_out_, [&](const DeviceRecord& left) {
+    return left.ip == listed->ip && left.key.device_id == listed->key.device_id;
+  });
+  NoteLeftOut(std::move(other));
+}
+
 void DeviceTable::NoteLeftOut(DeviceRecord record) {
   const DeviceRecord* listed = FindByIp(record.ip);
   if (listed == nullptr || listed->key.device_id == record.key.device_id) return;

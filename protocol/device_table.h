@@ -34,6 +34,10 @@ class DeviceTable {
   const DeviceRecord* FindByIp(std::string_view ip) const;
   DeviceRecord* FindByIp(std::string_view ip);
 
+  // Makes `record` the one that its address finds, in the place of another device's answer
+  // for that address (which becomes left out), or at the tail when none was listed.
+  void ChooseForIp(DeviceRecord record);
+
   int count() const { return static_cast<int>(records_.size()); }
   const std::vector<DeviceRecord>& records() const { return records_; }
 

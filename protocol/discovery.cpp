@@ -70,7 +70,8 @@ using Heard = std::array<InterfaceHeard, kMaxInterfaces>;
 
 bool Matches(const DeviceRecord& record, const WantedDevice& wanted) {
   return (wanted.ip.empty() || record.ip == wanted.ip) &&
-         (!wanted.device_id || record.key.device_id == *wanted.device_id);
+         (!wanted.device_id || record.key.device_id == *wanted.device_id) &&
+         (!wanted.name || record.name == *wanted.name);
 }
 
 // Adds `record` unless that interface already has an answer from that device.
@@ -96,12 +97,25 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
   milliseconds last_send{0}, last_new{0};
   std::optional<milliseconds> found_at;
   milliseconds twin_wait = kTwinWait;
-  // Per interface: a wired LAN and a Wi-Fi one on one PC each get their own wait, from what the
-  // system says of the link and, where it says nothing, from a prompt answer heard on it.
-  std::array<bool, kMaxInterfaces> heard_prompt{};
+  // Per interface, what it has heard decides its wait, with what the system says of its link
+  // (MayEndEarly): a wired LAN carries late answers too, from behind a Wi-Fi bridge or a
+  // powerline adapter, or from a device busy with its disk.
+  std::array<AnswersHeard, kMaxInterfaces> heard_so_far{};
   const auto all_prompt = [&] {
-    for (int i = 0; i < session.iface_count; ++i)
-      if (!AnswersComeAtOnce(LinkOf(session, i), heard_prompt[i])) return false;
+    for (int i = 0; i < session.iface_count; ++i) {
+      bool another_at_once = false;
+      for (int j = 0; j < session.iface_count; ++j)
+        another_at_once = another_at_once || (j != i && heard_so_far[j] == AnswersHeard::AtOnce);
+      if (!MayEndEarly(LinkOf(session, i), heard_so_far[i], another_at_once)) return false;
+    }
+    return true;
+  };
+  // Whether no interface can carry a late answer at all.
+  const auto no_late_links = [&] {
+    for (int i = 0; i < session.iface_count; ++i) {
+      const LinkKind link = LinkOf(session, i);
+      if (link != LinkKind::Down && link != LinkKind::PointToPoint) return false;
+    }
     return true;
   };
   // The lowest interface on which the wanted device answered.
@@ -144,7 +158,10 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
           continue;
         }
         const milliseconds at = elapsed();
-        heard_prompt[i] = heard_prompt[i] || at < kPromptAnswer;
+        if (at < kPromptAnswer)
+          heard_so_far[i] = AnswersHeard::AtOnce;
+        else if (heard_so_far[i] == AnswersHeard::Nothing)
+          heard_so_far[i] = AnswersHeard::OnlyLate;
         const bool is_wanted = wanted != nullptr && Matches(*record, *wanted);
         if (wanted != nullptr) {
           if (is_wanted) {
@@ -152,6 +169,7 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
             lowest_found = std::min(lowest_found, i);
             if (!found_at) {
               found_at = at;
+              found.answer_took = at;
               twin_wait = TwinWaitAfter(at - last_send);
             }
           }
@@ -184,7 +202,13 @@ DeviceSearch ListenAtOnce(NetSession& session, const AtOnceSearch& search, Heard
       // device that answers; a change must reach the one a listing shows, the device at its
       // lowest interface, so one heard only above the first waits for the lower ones as long
       // as a listing would.
-      const bool twins_heard_out = now >= *found_at + (prompt ? twin_wait : kLateAnswer);
+      // A device that answered late may have twins as late, whoever else answered at once; and
+      // a device answering at once says nothing of the one at the address it moves to, which
+      // gets the late-answer wait wherever a late answer can come.
+      const bool twins_prompt = prompt && *found_at < kPromptAnswer;
+      const bool twins_heard_out =
+          now >= *found_at + (twins_prompt ? twin_wait : kLateAnswer) &&
+          (wanted->also_ip.empty() || no_late_links() || now >= *found_at + kLateAnswer);
       if (!wanted->to_change  ? now >= *found_at + twin_wait
           : lowest_found == 0 ? twins_heard_out
                               : twins_heard_out && heard_out)
@@ -262,7 +286,7 @@ DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_
                             int subtype_filter, const WantedDevice& wanted) {
   devices.Clear();
   if (session.state != NetSession::State::Running || session.iface_count == 0 ||
-      (wanted.ip.empty() && !wanted.device_id))
+      (wanted.ip.empty() && !wanted.device_id && !wanted.name))
     return {};
   Heard heard;
   DeviceSearch found = ListenAtOnce(session,

@@ -36,10 +36,11 @@ void DiscoverDevices(NetSession& session, DeviceTable& devices, int type_filter,
 // A lost request or answer costs a round, not a device: the request goes out kListingSends
 // times, kSendEvery apart (a search for one device goes on sending every kSearchSendEvery until
 // it answers). An answer within kPromptAnswer of the first request marks an interface's LAN
-// prompt when the system says nothing of its link (AnswersComeAtOnce: a wired link, a tunnel
-// or one that is down is prompt whatever it heard, Wi-Fi never); on one that is not, answers may
-// come as late as kLateAnswer after their request (Wi-Fi holds multicast for a sleeping station
-// until its next beacon), and the listening waits for them unless every interface is prompt.
+// prompt. Elsewhere answers may come as late as kLateAnswer after their request (Wi-Fi holds
+// multicast for a sleeping station until its next beacon; a wired LAN has devices behind Wi-Fi
+// bridges and busy disks), and the listening waits for them unless every interface may end
+// early (MayEndEarly: a link down or point to point costs no wait, Wi-Fi always waits, an
+// interface that heard nothing ends early only beside one that answered at once).
 inline constexpr std::chrono::milliseconds kAtOnceRound{5};
 inline constexpr std::chrono::milliseconds kSendEvery{40};
 inline constexpr int kListingSends = 6;
@@ -71,7 +72,8 @@ inline constexpr int kMaxRecordsPerInterface = 1024;
 void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_filter,
                            int subtype_filter, bool all = false);
 
-// What a search for one device looks for: a device at an address, with an id, or both.
+// What a search for one device looks for: a device at an address, with an id, of a name, or
+// any of them together.
 struct WantedDevice {
   std::string ip;                                        // empty: at any address
   std::optional<std::array<std::uint8_t, 6>> device_id;  // none: any id
@@ -81,6 +83,7 @@ struct WantedDevice {
   // For a command that changes the device: the search must hear what a listing would hear on
   // the interfaces below the one the device answered on.
   bool to_change = false;
+  std::optional<std::string> name = std::nullopt;  // none: of any name
 };
 
 // What a search heard: the answers of wanted devices and those for `also_ip`, each one per
@@ -88,12 +91,17 @@ struct WantedDevice {
 struct DeviceSearch {
   std::vector<DeviceRecord> wanted;  // empty when none answered within kAtOnceBudget
   std::vector<DeviceRecord> at_also_ip;
+  // From the first request to the wanted device's first answer: the longest its answer took.
+  std::chrono::milliseconds answer_took{0};
 };
 
 // Ends TwinWaitAfter(its answer's time) after the wanted device first answered, or at
-// kAtOnceBudget. With `to_change`, it listens on as long as for a twin in a listing: kLateAnswer
-// after the answer unless every interface is prompt, and, while the device was heard only above
-// interface 0, until a listing would end. `devices` holds what DiscoverDevicesAtOnce would list
+// kAtOnceBudget, as long as a plain discovery gives an interface's answers. With `to_change`, it
+// listens on as long as for a twin in a listing: kLateAnswer after the answer unless every
+// interface may end early and the device itself answered within kPromptAnswer of the first
+// request, and, while the device was heard only above interface 0, until a
+// listing would end; and for whoever answers for `also_ip`, kLateAnswer after the answer unless
+// no link can carry a late answer. `devices` holds what DiscoverDevicesAtOnce would list
 // from the answers heard, with the wanted device at its lowest interface, kept whatever the cap
 // on records.
 DeviceSearch DiscoverDevice(NetSession& session, DeviceTable& devices, int type_filter,

@@ -26,9 +26,10 @@ enum class PollResult { Nothing, Received, ReceiveError };
 // What the system says of the link under an interface: it decides how late the answers of the
 // devices on it may come (protocol/link_kind.h).
 enum class LinkKind {
-  Unknown,       // the system says nothing of it
-  Wired,         // a cable, a bridge or a virtual card, with its link up
-  Wireless,      // Wi-Fi
+  Unknown,       // the system says nothing of it, or a layer-2 tunnel (TAP) says nothing of
+                 // the LAN behind it
+  Wired,         // a cable, or a bridge, VLAN or bond of cables, with its link up
+  Wireless,      // Wi-Fi, or a bridge, VLAN or bond with Wi-Fi below it
   PointToPoint,  // a tunnel or a dial-up link, with its link up
   Down,          // no carrier: nothing can answer on it
 };

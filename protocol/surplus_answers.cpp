@@ -3,17 +3,29 @@
 #include <algorithm>
 #include <numeric>
 
+#include "protocol/net_session.h"
+
 namespace quenby {
 
-void SurplusAnswers::Expect(SocketHandle socket, const Datagram& answer, int sends,
-                            std::chrono::milliseconds until) {
-  if (sends <= 1) return;
-  const auto view = answer.View();
-  copies_.push_back({socket, {view.begin(), view.end()}, sends - 1, until});
+using std::chrono::milliseconds;
+
+void SurplusAnswers::ObserveLatency(milliseconds took) {
+  latency_ = std::max(latency_.value_or(milliseconds{0}), took);
 }
 
-bool SurplusAnswers::Take(SocketHandle socket, const Datagram& datagram,
-                          std::chrono::milliseconds now) {
+void SurplusAnswers::Expect(SocketHandle socket, const Datagram& answer, const SendTimes& sends,
+                            milliseconds now, milliseconds latest) {
+  if (sends.count <= 1) return;
+  // The answer taken came at least `now - last` after its send; with no latency seen yet it may
+  // have answered the first send.
+  const milliseconds latency = std::max(latency_.value_or(now - sends.first), now - sends.last);
+  const milliseconds until = std::min(sends.last + std::max(2 * latency, kCopyFloor), latest);
+  if (until < now) return;
+  const auto view = answer.View();
+  copies_.push_back({socket, {view.begin(), view.end()}, sends.count - 1, until});
+}
+
+bool SurplusAnswers::Take(SocketHandle socket, const Datagram& datagram, milliseconds now) {
   std::erase_if(copies_, [&](const Copies& copies) { return copies.until < now; });
   const auto view = datagram.View();
   const auto found = std::find_if(copies_.begin(), copies_.end(), [&](const Copies& copies) {
@@ -24,10 +36,40 @@ bool SurplusAnswers::Take(SocketHandle socket, const Datagram& datagram,
   return true;
 }
 
-int SurplusAnswers::Expected(std::chrono::milliseconds now) const {
+int SurplusAnswers::Expected(milliseconds now) const {
   return std::accumulate(copies_.begin(), copies_.end(), 0, [&](int sum, const Copies& copies) {
     return copies.until < now ? sum : sum + copies.count;
   });
+}
+
+void SurplusAnswers::ReadBeforeSending(SocketLayer& sockets, Clock& clock) {
+  // Bounded per socket and round, so that a stream of datagrams cannot hold a round.
+  constexpr int kReadsPerRound = 256;
+  Datagram datagram;
+  for (;;) {
+    const milliseconds now = clock.Now();
+    std::erase_if(copies_, [&](const Copies& copies) { return copies.until < now; });
+    if (copies_.empty()) return;
+    bool read = false;
+    for (std::size_t i = 0; i < copies_.size(); ++i) {
+      const SocketHandle socket = copies_[i].socket;
+      for (int n = 0; n < kReadsPerRound; ++n) {
+        const PollResult polled = sockets.Poll(socket, datagram, milliseconds{0});
+        if (polled == PollResult::Nothing) break;
+        read = true;
+        if (polled == PollResult::Received) Take(socket, datagram, now);
+      }
+    }
+    if (read) continue;
+    const auto latest =
+        std::max_element(copies_.begin(), copies_.end(),
+                         [](const Copies& a, const Copies& b) { return a.until < b.until; });
+    // Polling the socket with the last copy due waits for it; the others are read next round.
+    if (sockets.Poll(latest->socket, datagram,
+                     std::min(kPollWait, latest->until - now + milliseconds{1})) ==
+        PollResult::Received)
+      Take(latest->socket, datagram, clock.Now());
+  }
 }
 
 }  // namespace quenby

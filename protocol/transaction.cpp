@@ -119,19 +119,37 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
   RequestBuffer request{};
   const std::size_t length = build(device->key, request);
   if (length == 0) return std::nullopt;
+  // Copies still due of an earlier answer are read now: once the request is out, whatever
+  // answers it is its answer, even when it is byte for byte the earlier one.
+  if (surplus != nullptr) surplus->ReadBeforeSending(sockets, clock);
   const auto send = [&] {
     sockets.SetMulticastInterface(session.send_socket[iface], session.local_ip[iface]);
     sockets.SendTo(session.send_socket[iface], std::span(request.data(), length),
                    session.group_addr);
     return clock.Now();
   };
-  std::chrono::milliseconds last_sent = send();
+  const std::chrono::milliseconds first_sent = send();
+  std::chrono::milliseconds last_sent = first_sent;
   int sends = 1;
 
   const std::string_view target =
       profile.address_test == A::NewIp ? targets.new_ip : targets.selected_ip;
   const std::chrono::milliseconds ceiling = started + TransactionCeiling(profile);
   int attempts = 0;
+  // Whether the datagram read is the answer; if so, what it says of the device's latency and of
+  // the copies still to come is noted.
+  const auto is_answer = [&] {
+    if (KindOf(datagram) != profile.reply_kind || !CheckEcho(datagram, session.client_id) ||
+        !PassesAddressTest(datagram, profile, devices, *device, target))
+      return false;
+    if (surplus != nullptr) {
+      const std::chrono::milliseconds now = clock.Now();
+      if (sends == 1) surplus->ObserveLatency(now - last_sent);
+      surplus->Expect(wait_socket, datagram, {sends, first_sent, last_sent}, now,
+                      last_sent + UnansweredWorstCase(profile));
+    }
+    return true;
+  };
   // A re-send that is due waits until what is already queued has been read: it may be the
   // answer, and a request answered needs no second send.
   bool send_due = false;
@@ -142,13 +160,7 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
     if (polled == PollResult::ReceiveError) continue;
     if (polled == PollResult::Received) {
       if (KindOf(datagram) != profile.reply_kind) continue;
-      if (is_surplus(wait_socket, datagram)) continue;
-      if (CheckEcho(datagram, session.client_id) &&
-          PassesAddressTest(datagram, profile, devices, *device, target)) {
-        if (surplus != nullptr)
-          surplus->Expect(wait_socket, datagram, sends, last_sent + UnansweredWorstCase(profile));
-        return datagram;
-      }
+      if (is_answer()) return datagram;
     } else if (send_due) {
       last_sent = send();
       ++sends;
@@ -156,7 +168,16 @@ std::optional<Datagram> RunTransaction(NetSession& session, const DeviceTable& d
       continue;
     }
     if (++attempts > profile.attempt_limit) return std::nullopt;
-    clock.Pause(kAttemptPause);
+    if (resend.listen_in_pauses) {
+      // The pause lasts as long, but an answer that comes in it is read as it comes.
+      const std::chrono::milliseconds pause_end = clock.Now() + kAttemptPause;
+      for (std::chrono::milliseconds now = clock.Now(); now < pause_end; now = clock.Now())
+        if (sockets.Poll(wait_socket, datagram, pause_end - now) == PollResult::Received &&
+            is_answer())
+          return datagram;
+    } else {
+      clock.Pause(kAttemptPause);
+    }
     send_due = sends < resend.max_sends && clock.Now() - last_sent >= resend.try_interval;
   }
 }

@@ -90,10 +90,15 @@ using RequestBuilder = std::function<std::size_t(const DeviceKey&, RequestBuffer
 // drain before the first send reads what is queued, without waiting, until none is left: on the
 // profile's drain socket and on the wait socket, where nothing queued before the request went
 // out can be its answer.
+//
+// With `listen_in_pauses`, the wait socket is read during each pause after a failed attempt, so
+// that an answer is taken when it comes rather than after the pause: what the run sees of the
+// device's latency is then its own, not the pause's.
 struct Resend {
   std::chrono::milliseconds try_interval{0};
   int max_sends = 1;
   bool drain_until_empty = false;
+  bool listen_in_pauses = false;
 };
 
 // Finds the selected device, drains stale datagrams, sends the request through the device's

@@ -54,6 +54,11 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
   EXPECT_EQ(text.out, "http://10.77.1.10\n");
   EXPECT_EQ(text.err, "");
 
+  // By the name discover lists, the same address.
+  const auto by_name = Web(bed, {"--device", "NAS-WEB"});
+  EXPECT_EQ(by_name.exit_code, 0) << by_name.err;
+  EXPECT_EQ(by_name.out, "http://10.77.1.10\n");
+
   const auto as_json = Web(bed, {"--device", "10.77.1.10", "--json"});
   EXPECT_EQ(as_json.exit_code, 0) << as_json.err;
   EXPECT_EQ(json::parse(as_json.out, nullptr, false),
@@ -83,7 +88,8 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
   } refused[] = {
       {{"--device", "10.77.1.12"}, 3, "no device at 10.77.1.12 answered discovery"},
       {{"--device", "10.77.1.010"}, 2, "--device"},
-      {{"--device", "http://10.77.1.10"}, 2, "--device"},
+      // Not an address: looked for as a name, as every device command does.
+      {{"--device", "http://10.77.1.10"}, 3, "no device named http://10.77.1.10"},
       {{}, 2, "--device is required"},
   };
   for (const auto& r : refused) {

@@ -295,8 +295,10 @@ TEST_F(DiscoveryTest, AtOnceSendsSixTimesAndWaitsAsLongAsTheLanIsLate) {
       {"prompt, a device too late for it", {{0, 1ms}, {1, 2ms}, {1, 400ms}}, 2, 230ms},
       // A new device keeps it listening for the quiet time.
       {"prompt, a device lost until the last request", {{0, 1ms}, {1, 2ms}, {0, 205ms}}, 3, 355ms},
-      // An interface that no device answers promptly may be a Wi-Fi one.
-      {"one interface prompt, the other silent", {{0, 1ms}, {0, 2ms}}, 2, 550ms},
+      // Beside an interface that answered at once, a silent one is left early.
+      {"one interface prompt, the other silent", {{0, 1ms}, {0, 2ms}}, 2, 230ms},
+      // One that answered only late is waited for.
+      {"one interface prompt, the other late", {{0, 1ms}, {1, 60ms}, {1, 480ms}}, 3, 630ms},
       // Wi-Fi: the first answer is 60 ms late, so every request is given 350 ms.
       {"late", {{0, 60ms}, {1, 480ms}}, 2, 630ms},
       {"late, nothing answers", {}, 0, 550ms},
@@ -546,10 +548,11 @@ DeviceFacts Facts(std::uint8_t lan, std::uint8_t host, std::uint8_t id) {
   return device;
 }
 
-TEST(InterfaceWaits, AnIdleInterfaceWaitsOnlyWhereLateAnswersCanCome) {
-  // A device on interface 0 answers at once; interface 1 hears nothing. The listing ends 30 ms
-  // after its last request (at 200 ms) unless interface 1 may hear late answers; a search for a
-  // query ends a round after the answer in any case, one for a change waits for late twins.
+TEST(InterfaceWaits, AnIdleInterfaceBesideAPromptOneWaitsOnlyWhenItIsWiFi) {
+  // A device on interface 0 answers at once; interface 1 hears nothing. The PC's own path is
+  // quick, so the listing ends 30 ms after its last request (at 200 ms) unless interface 1 is
+  // Wi-Fi; a search for a query ends a round after the answer in any case, one for a change
+  // waits for late twins on Wi-Fi.
   using K = LinkKind;
   struct Case {
     const char* name;
@@ -561,7 +564,7 @@ TEST(InterfaceWaits, AnIdleInterfaceWaitsOnlyWhereLateAnswersCanCome) {
       {"a card without carrier", {K::Wired, K::Down}, 230ms, 10ms, 10ms},
       {"a tunnel", {K::Wired, K::PointToPoint}, 230ms, 10ms, 10ms},
       {"Wi-Fi", {K::Wired, K::Wireless}, 550ms, 10ms, 355ms},
-      {"a link the system says nothing of", {K::Wired, K::Unknown}, 550ms, 10ms, 355ms},
+      {"a link the system says nothing of", {K::Wired, K::Unknown}, 230ms, 10ms, 10ms},
       {"one interface", {K::Wired}, 230ms, 10ms, 10ms},
   };
   for (const Case& c : cases) {
@@ -643,6 +646,79 @@ TEST(InterfaceWaits, AChangeHearsALateTwinOnALowerInterface) {
       EXPECT_EQ(lan.devices.FindByIp("10.77.1.10")->iface, 0);
     }
   }
+}
+
+TEST(InterfaceWaits, LateDevicesOnAWiredLanAreWaitedFor) {
+  // Three devices answer every request 200 to 300 ms late on a cable, beside an idle second
+  // cable: nothing answered at once anywhere, so the listing waits kLateAnswer after its last
+  // request and lists all three.
+  for (const int idle : {0, 1}) {
+    SCOPED_TRACE(idle ? "beside an idle cable" : "one interface");
+    LinkedLan lan(idle ? std::vector{LinkKind::Wired, LinkKind::Wired}
+                       : std::vector{LinkKind::Wired});
+    for (int request = 0; request < kListingSends; ++request) {
+      const milliseconds sent = request * kSendEvery;
+      lan.Answer(0, Facts(1, 10, 10), sent + 200ms);
+      lan.Answer(0, Facts(1, 11, 11), sent + 250ms);
+      lan.Answer(0, Facts(1, 12, 12), sent + 300ms);
+    }
+    DiscoverDevicesAtOnce(lan.session, lan.devices, 3, 3);
+    EXPECT_EQ(lan.devices.count(), 3);
+    EXPECT_EQ(lan.clock.now, 550ms);
+  }
+}
+
+TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
+  // On one cable: the device answers `device_at` after each request; a twin of another id at
+  // its address, or the holder of the address it moves to, 90 ms after.
+  struct Case {
+    const char* name;
+    milliseconds device_at;
+    bool twin;  // else the holder of 10.77.1.50
+  };
+  const Case cases[] = {
+      {"twins answering 60 and 90 ms late", 60ms, true},
+      {"a late holder beside a prompt device", 1ms, false},
+      {"a late holder beside a late device", 60ms, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkedLan lan({LinkKind::Wired, LinkKind::Wired});
+    DeviceFacts other = c.twin ? Facts(1, 10, 20) : Facts(1, 50, 50);
+    for (int request = 0; request < kListingSends; ++request) {
+      const milliseconds sent = request * kSendEvery;
+      lan.Answer(0, Facts(1, 10, 10), sent + c.device_at);
+      lan.Answer(0, other, sent + 90ms);
+    }
+    WantedDevice wanted;
+    wanted.ip = "10.77.1.10";
+    wanted.also_ip = c.twin ? "" : "10.77.1.50";
+    wanted.to_change = true;
+    const DeviceSearch search = DiscoverDevice(lan.session, lan.devices, 3, 3, wanted);
+    EXPECT_EQ(search.wanted.size(), c.twin ? 2u : 1u);
+    EXPECT_EQ(search.at_also_ip.size(), c.twin ? 0u : 1u);
+    EXPECT_GE(search.answer_took, c.device_at);  // read at the round after it came
+    EXPECT_LE(search.answer_took, c.device_at + kAtOnceRound);
+  }
+}
+
+TEST(InterfaceWaits, ASearchByNameEndsWhenTheNameAnswersOrAsAPlainDiscoveryWould) {
+  LinkedLan lan({LinkKind::Wired, LinkKind::Wired});
+  DeviceFacts late = Facts(1, 12, 12);
+  late.name = "LATE-2";
+  lan.Answer(0, Facts(1, 10, 10), 1ms);
+  lan.Answer(0, late, 250ms);
+  WantedDevice wanted;
+  wanted.name = "LATE-2";
+  const DeviceSearch search = DiscoverDevice(lan.session, lan.devices, 3, 3, wanted);
+  ASSERT_EQ(search.wanted.size(), 1u);
+  EXPECT_EQ(search.wanted.front().ip, "10.77.1.12");
+  EXPECT_LE(lan.clock.now, 250ms + kTwinWait);
+
+  LinkedLan empty({LinkKind::Wired});
+  wanted.name = "nobody";
+  EXPECT_TRUE(DiscoverDevice(empty.session, empty.devices, 3, 3, wanted).wanted.empty());
+  EXPECT_EQ(empty.clock.now, kAtOnceBudget);
 }
 
 TEST(InterfaceWaits, TheWantedDevicesRecordIsKeptBeyondTheCap) {

@@ -40,6 +40,11 @@ void EmulatedDevice::SendTo(SocketHandle socket, std::span<const std::uint8_t> b
   if (bytes.size() > nasemu::kSubcodeOffset &&
       bytes[0] == static_cast<std::uint8_t>(MessageKind::Query))
     queries.push_back(static_cast<SubCode>(bytes[nasemu::kSubcodeOffset]));
+  ++requests_sent;
+  if (requests_lost > 0) {
+    --requests_lost;
+    return;
+  }
   const nasemu::Response response = device_.Handle(bytes, {"10.0.0.9", kDevicePort});
   if (response.set) {
     const std::string& value = response.set->value;

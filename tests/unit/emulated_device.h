@@ -27,6 +27,10 @@ class EmulatedDevice final : public SocketLayer {
   // When not empty, the device's replies come this late in turn, from the first again after
   // the last, instead of its config's delay: a device whose answers take different times.
   std::vector<std::chrono::milliseconds> reply_delays;
+  // The next this many requests are lost on their way: the device never hears them.
+  int requests_lost = 0;
+  // Every request sent, lost ones among them.
+  std::size_t requests_sent = 0;
 
   FakeClock clock;
   ProtocolState state;

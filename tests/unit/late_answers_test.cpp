@@ -120,5 +120,29 @@ TEST(LateAnswers, ARequestIsSentAgainOnlyWhileNoAnswerIsIn) {
   }
 }
 
+// A Set whose first send was lost is answered after its re-send. The device answers every Set
+// with the same bytes, so the next Set's answer looks like a copy of that one: it is still taken
+// at once, as is the query's after it, each request sent once.
+TEST(LateAnswers, AfterALostFirstSendTheNextSetAndQueryAreAnsweredAtOnce) {
+  LateDevice device({15ms});
+  RequestContext& context = device.state.context;
+  ASSERT_EQ(QueryCodepage(device.state), 1);  // the run sees the device answer in 15 ms
+  device.device.requests_lost = 1;
+  context.workgroup.Set("OFFICE");
+  ASSERT_EQ(SetWorkgroup(device.state), 1);
+  EXPECT_EQ(device.device.requests_sent, 3u);
+
+  const auto answered = device.device.clock.now;
+  context.control.Set("reboot");
+  ASSERT_EQ(SendControl(device.state), 1);
+  ASSERT_EQ(QueryIdeok(device.state), 1);
+  EXPECT_EQ(context.ideok.view(), "3");
+  EXPECT_EQ(device.device.requests_sent, 5u);
+  EXPECT_EQ(device.device.sets, (std::vector<std::string>{"workgroup=OFFICE", "control=reboot"}));
+  // Each a 15 ms answer; the copy that the lost send could not draw is looked for 30 ms at most
+  // after the re-send. A re-send would cost 110 ms.
+  EXPECT_LT(device.device.clock.now - answered, 80ms);
+}
+
 }  // namespace
 }  // namespace quenby::testing

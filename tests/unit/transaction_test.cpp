@@ -429,7 +429,7 @@ TEST_F(TransactionTest, CommandLineDrainReadsWhatIsQueuedWithoutWaiting) {
   EXPECT_EQ(clock.now, 5ms);
 }
 
-TEST(SurplusAnswers, CopiesArePassedOverOnTheirSocketUntilTheyAreDue) {
+TEST(SurplusAnswers, CopiesAreDueForTwiceTheLatencySeenAfterTheLastSend) {
   const Bench bench;
   Datagram refused, accepted;
   for (auto [datagram, value] : {std::pair{&refused, "\x00"}, std::pair{&accepted, "\x01"}}) {
@@ -437,19 +437,70 @@ TEST(SurplusAnswers, CopiesArePassedOverOnTheirSocketUntilTheyAreDue) {
     std::copy(bytes.begin(), bytes.end(), datagram->bytes.begin());
     datagram->length = bytes.size();
   }
-  SurplusAnswers surplus;
-  surplus.Expect(7, refused, 1, 500ms);  // sent once: no copy to come
-  EXPECT_EQ(surplus.Expected(0ms), 0);
-  surplus.Expect(7, refused, 3, 500ms);
-  EXPECT_EQ(surplus.Expected(0ms), 2);
-  EXPECT_FALSE(surplus.Take(8, refused, 100ms));   // another socket
-  EXPECT_FALSE(surplus.Take(7, accepted, 100ms));  // another answer
-  EXPECT_TRUE(surplus.Take(7, refused, 100ms));
-  EXPECT_TRUE(surplus.Take(7, refused, 500ms));
-  EXPECT_FALSE(surplus.Take(7, refused, 500ms));  // both copies came
-  surplus.Expect(7, refused, 2, 500ms);
-  EXPECT_EQ(surplus.Expected(501ms), 0);
-  EXPECT_FALSE(surplus.Take(7, refused, 501ms));  // past its request's wait: an answer again
+  {
+    SCOPED_TRACE("no latency seen yet: the answer may have answered the first send");
+    SurplusAnswers surplus;
+    surplus.Expect(7, refused, {1, 0ms, 0ms}, 15ms, 1000ms);  // sent once: no copy to come
+    EXPECT_EQ(surplus.Expected(15ms), 0);
+    surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 1000ms);
+    EXPECT_EQ(surplus.Expected(360ms), 1);
+    EXPECT_EQ(surplus.Expected(361ms), 0);
+  }
+  {
+    SCOPED_TRACE("a device seen answering in 15 ms");
+    SurplusAnswers surplus;
+    surplus.ObserveLatency(15ms);
+    surplus.ObserveLatency(5ms);
+    EXPECT_EQ(surplus.Latency(), 15ms);
+    surplus.Expect(7, refused, {3, 0ms, 200ms}, 215ms, 1000ms);
+    EXPECT_EQ(surplus.Expected(230ms), 2);
+    EXPECT_FALSE(surplus.Take(8, refused, 220ms));   // another socket
+    EXPECT_FALSE(surplus.Take(7, accepted, 220ms));  // another answer
+    EXPECT_TRUE(surplus.Take(7, refused, 220ms));
+    EXPECT_TRUE(surplus.Take(7, refused, 230ms));
+    EXPECT_FALSE(surplus.Take(7, refused, 230ms));  // both copies came
+    surplus.Expect(7, refused, {2, 0ms, 200ms}, 215ms, 1000ms);
+    EXPECT_FALSE(surplus.Take(7, refused, 231ms));  // past its time: an answer again
+  }
+  {
+    SCOPED_TRACE("never past the request's own wait");
+    SurplusAnswers surplus;
+    surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 200ms);
+    EXPECT_EQ(surplus.Expected(200ms), 1);
+    EXPECT_EQ(surplus.Expected(201ms), 0);
+  }
+}
+
+TEST(SurplusAnswers, AreReadBeforeTheNextSendUntilTheyCameOrTheirTimePassed) {
+  struct Case {
+    const char* name;
+    std::vector<std::chrono::milliseconds> copies;  // arrivals
+    std::chrono::milliseconds read_until;
+  };
+  const Case cases[] = {
+      {"both copies came", {218ms, 222ms}, 222ms},
+      {"one lost: until the time passed", {218ms}, 231ms},
+      {"none came", {}, 231ms},
+      {"one after its time is left for the next request", {218ms, 240ms}, 231ms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench;
+    const SocketHandle socket = bench.Socket(Receive);
+    const Bytes answer = bench.Reply(kS, kFar);
+    Datagram taken;
+    std::copy(answer.begin(), answer.end(), taken.bytes.begin());
+    taken.length = answer.size();
+    SurplusAnswers surplus;
+    surplus.ObserveLatency(15ms);
+    bench.clock.now = 215ms;
+    surplus.Expect(socket, taken, {3, 0ms, 200ms}, 215ms, 1000ms);
+    for (const auto at : c.copies) bench.sockets.Deliver(socket, answer, at);
+    surplus.ReadBeforeSending(bench.sockets, bench.clock);
+    EXPECT_EQ(bench.clock.now, c.read_until);
+    EXPECT_EQ(surplus.Expected(bench.clock.now), 0);
+    EXPECT_EQ(bench.sockets.Unread(socket), c.copies.size() == 2 && c.copies[1] > 231ms ? 1u : 0u);
+  }
 }
 
 }  // namespace

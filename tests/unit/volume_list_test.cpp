@@ -1,4 +1,4 @@
-// Splitting a volumes answer into the volume list.
+// Splitting a volumes answer into the volume list, and the device table's own rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +79,34 @@ TEST(DeviceTable, FindsOnlyTheExactAddress) {
   devices.Clear();
   EXPECT_EQ(devices.count(), 0);
   EXPECT_FALSE(devices.ContainsIp("10.0.0.20"));
+}
+
+TEST(DeviceTable, AChosenDeviceTakesItsAddressFromTheOneListedFirst) {
+  // X answered first for 10.0.0.5; N, of another id at that address, is the device named.
+  const auto record = [](const char* name, std::uint8_t id, int iface) {
+    DeviceRecord made;
+    made.name = name;
+    made.ip = "10.0.0.5";
+    made.key.device_id = {0, 0, 0, 0, 0, id};
+    made.iface = iface;
+    return made;
+  };
+  DeviceTable devices;
+  devices.Append(record("X", 1, 0));
+  devices.NoteLeftOut(record("N", 2, 1));
+  devices.ChooseForIp(record("N", 2, 1));
+  ASSERT_EQ(devices.count(), 1);
+  EXPECT_EQ(devices.FindByIp("10.0.0.5")->name, "N");
+  EXPECT_EQ(devices.FindByIp("10.0.0.5")->iface, 1);
+  ASSERT_EQ(devices.left_out().size(), 1u);
+  EXPECT_EQ(devices.left_out().front().name, "X");
+  // The device already listed stays as it is; one for an address not listed is added.
+  devices.ChooseForIp(record("N", 2, 3));
+  EXPECT_EQ(devices.FindByIp("10.0.0.5")->iface, 1);
+  DeviceRecord other = record("O", 3, 0);
+  other.ip = "10.0.0.6";
+  devices.ChooseForIp(other);
+  EXPECT_EQ(devices.count(), 2);
 }
 
 }  // namespace
