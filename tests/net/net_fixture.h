@@ -56,12 +56,23 @@ inline lanbed::CommandResult RunWine(const lanbed::LanBed& bed, const std::strin
   argv.push_back("wine");
   argv.push_back(lanbed::ProgramFolder() + "/../win32/" + program);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return bed.RunInPc(argv);
+  lanbed::CommandResult result = bed.RunInPc(argv);
+  // A wineserver leaves 3 s after its last program; a program that connects as it leaves is
+  // reset before it starts ("wine client error:0: recvmsg: Connection reset by peer"). Nothing
+  // of the program ran then: wait for that server to end, and start the program again.
+  if (result.exit_code != 0 && result.err.find("wine client error") != std::string::npos) {
+    bed.RunInPc(
+        {"env", "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix", "wineserver", "-w"});
+    result = bed.RunInPc(argv);
+  }
+  return result;
 }
 
 inline void StopWine(const lanbed::LanBed& bed) {
-  bed.RunInPc(
-      {"env", "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix", "wineserver", "-k"});
+  // -w: the next test's programs never meet this server on its way out.
+  for (const char* step : {"-k", "-w"})
+    bed.RunInPc(
+        {"env", "WINEPREFIX=" + lanbed::ProgramFolder() + "/../wine/prefix", "wineserver", step});
 }
 
 // A program's text output without the carriage returns of a Windows console.
