@@ -98,7 +98,8 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
   };
   outcome.layout = AskShareLayout(context.sharename, ask, [&silent] { return silent; });
   outcome.sharename = context.sharename.str();
-  if (silent) {
+  // A share name cut short by Ctrl-C is no silence: the stop before the first file ends it.
+  if (silent && !(progress.stop_asked && progress.stop_asked())) {
     outcome.silent = true;
     outcome.layout.reset();
     FailureEnding(state, progress);
