@@ -644,12 +644,13 @@ TEST(Operations, TimeoutBoundsEveryWait) {
                        "--device=10.77.1.11"});
   });
   EXPECT_EQ(silent.exit_code, 1);
-  EXPECT_EQ(silent.err.rfind("quenbyctl: sending SetStaticAddress to 10.77.1.11 (10.77.1.50, "
-                             "netmask 255.255.255.0, gateway 10.77.1.1); waiting at most 11.0 s for "
-                             "its answer from 10.77.1.50, then up to 3.1 s looking for the device "
-                             "by its id\n",
-                             0),
-            0u)
+  EXPECT_EQ(
+      silent.err.rfind("quenbyctl: sending SetStaticAddress to 10.77.1.11 (10.77.1.50, "
+                       "netmask 255.255.255.0, gateway 10.77.1.1); waiting at most 11.0 s for "
+                       "its answer from 10.77.1.50, then up to 3.1 s looking for the device "
+                       "by its id\n",
+                       0),
+      0u)
       << silent.err;
   EXPECT_NE(silent.err.find("quenbyctl: no result within the timeout of 2 s\nquenbyctl: "
                             "SetStaticAddress was sent to 10.77.1.11; the device may now be at "
