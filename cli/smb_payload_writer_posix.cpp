@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -99,15 +100,22 @@ bool ConnectionLost(int error) {
 
 void Quiet(void*, int, const char*) {}
 
-// While one file is written: Ctrl-C ends the device's connection at once, so that a device that
-// has stopped answering does not hold the write (and the close after it) for the request limit.
+// While one file is written: a write that Ctrl-C has not ended within kCutGrace (its chunk in
+// hand, a fraction of a second on a LAN that answers) is held by a device that has stopped
+// answering, and the device's connection is ended then, rather than after the request limit.
+// A write that ends in time keeps its connection, over which its part is removed.
 class CutOnCtrlC {
  public:
+  static constexpr std::chrono::milliseconds kCutGrace{700};
+
   CutOnCtrlC(const std::atomic<bool>* interrupted, const std::string& address) {
     if (interrupted == nullptr) return;
     watch_ = std::thread([this, interrupted, address] {
+      std::optional<std::chrono::steady_clock::time_point> pressed;
       while (!done_.load()) {
-        if (interrupted->load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!pressed && interrupted->load()) pressed = now;
+        if (pressed && now - *pressed >= kCutGrace) {
           DropConnections(address);
           cut_.store(true);
           return;
