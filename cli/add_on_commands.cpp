@@ -568,7 +568,8 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
       run.outcome = so_far;
       run.outcome.installed = true;  // told, its answer not yet in
       run.stage = Stage::Telling;
-      // The long waits begin: said before they do, with their bounds.
+      // The long waits begin: said before they do, with their bounds, on a line of its own.
+      display.Finish();
       const std::string told =
           run.addon == AddOn::BitTorrent
               ? std::string("the add-on BT")
