@@ -74,7 +74,7 @@ inline std::vector<StreamCase> StreamCases() {
       {"VolumesUnanswered",
        {"volumes"},
        {{"volumes", {{"reply", "never"}}}},
-       1,
+       4,  // silence, its own status
        kDiscovery + 4.64 + kRoom},
       {"LoginAnswered", {"login"}, {{"login", late_login}}, 0, kDiscovery + 2.22 + kRoom},
       {"VolumesAnswered",
