@@ -529,6 +529,30 @@ std::vector<std::size_t> LinesOfKind(const std::string& log, const std::string& 
   return found;
 }
 
+// Ctrl-C while a move's Set is awaited (the device moves without answering): the run ends at once
+// and says that the Set was sent and where the device may be. Before, only "interrupted".
+TEST(Operations, CtrlCAfterAMoveWasSentSaysWhereTheDeviceMayBe) {
+  auto bed = OneLan("movecut", {{"static_move", "silent"}});
+  Clock::time_point pressed{};
+  const TerminalRun run = OnTerminal(
+      bed, On({"set-static", "--ip", "10.77.1.50"}), kPassword, [&](const std::string& shown) {
+        if (shown.find("quenbyctl: sending SetStaticAddress") == std::string::npos) return false;
+        pressed = Clock::now();
+        return true;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - pressed).count();
+  EXPECT_EQ(run.exit_code, 130) << run.shown;
+  EXPECT_NE(run.shown.find("waiting at most 11.0 s for its answer from 10.77.1.50"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_NE(run.shown.find("quenbyctl: interrupted by Ctrl-C\r\nquenbyctl: SetStaticAddress was "
+                           "sent to 10.77.1.10; the device may now be at 10.77.1.50 (or still at "
+                           "10.77.1.10): run discover"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_LT(after, 5) << "the run waited out the move after Ctrl-C";
+}
+
 TEST(Operations, AddressChangesLogInFirst) {
   auto bed = OneLan("loginfirst", {{"dhcp_pool", {"10.77.1.60"}}});
   for (const std::string command : {"set-static", "set-dhcp"}) {
