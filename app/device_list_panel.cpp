@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <vector>
 
 #include "app/device_addresses.h"
@@ -21,24 +22,38 @@ namespace {
 
 constexpr DWORD kFullRowSelect = LVS_EX_FULLROWSELECT;
 
+// The widths are pixels at 96 DPI: at another DPI the text grows, and so must they.
+struct ListColumn {
+  const char* heading;
+  int width;
+};
+constexpr ListColumn kDeviceColumns[] = {
+    {"Name", 94}, {"IP", 81}, {"Netmask", 81}, {"Gateway", 81}};
+constexpr ListColumn kVolumeColumns[] = {{"Volume Name", 120}, {"Location", 100}};
+
 }  // namespace
 
 void CFinderDlg::SetUpLists() {
-  // The widths are pixels at 96 DPI: at another DPI the text grows, and so must they.
-  const int dpi = ui::WindowDpi(hwnd());
-  const auto width = [dpi](int pixels) { return ui::ScaledPixels(pixels, dpi); };
   m_deviceList.SetExtendedStyle(kFullRowSelect);
-  m_deviceList.InsertColumn(0, "Name", width(94));
-  m_deviceList.InsertColumn(1, "IP", width(81));
-  m_deviceList.InsertColumn(2, "Netmask", width(81));
-  m_deviceList.InsertColumn(3, "Gateway", width(81));
   m_volumeList.SetExtendedStyle(kFullRowSelect);
-  m_volumeList.InsertColumn(0, "Volume Name", width(120));
-  m_volumeList.InsertColumn(1, "Location", width(100));
+  for (std::size_t column = 0; column < std::size(kDeviceColumns); ++column)
+    m_deviceList.InsertColumn(static_cast<int>(column), kDeviceColumns[column].heading, 0);
+  for (std::size_t column = 0; column < std::size(kVolumeColumns); ++column)
+    m_volumeList.InsertColumn(static_cast<int>(column), kVolumeColumns[column].heading, 0);
+  ScaleListColumns(ui::WindowDpi(hwnd()));
   ScanMappedDrives(g_driveTable, NetworkDrivesInUse());
   FillDriveLetters();
   OnRefresh();
   m_bDeviceChosen = 0;
+}
+
+void CFinderDlg::ScaleListColumns(int dpi) {
+  for (std::size_t column = 0; column < std::size(kDeviceColumns); ++column)
+    m_deviceList.SetColumnWidth(static_cast<int>(column),
+                                ui::ScaledPixels(kDeviceColumns[column].width, dpi));
+  for (std::size_t column = 0; column < std::size(kVolumeColumns); ++column)
+    m_volumeList.SetColumnWidth(static_cast<int>(column),
+                                ui::ScaledPixels(kVolumeColumns[column].width, dpi));
 }
 
 void CFinderDlg::OnRefresh() {

@@ -23,7 +23,11 @@ CFinderDlg::CFinderDlg()
   table.OnSysCommand([this](WPARAM command) { return OnSysCommand(command); });
   table.OnPaint([this] { return OnPaint(); });
   table.OnMessage(WM_QUERYDRAGICON, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
-    return reinterpret_cast<LRESULT>(m_hIcon);  // the cursor while the minimised window moves
+    return reinterpret_cast<LRESULT>(ShownIcon());  // the cursor while the minimised window moves
+  });
+  table.OnMessage(WM_DPICHANGED, [this](WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+    OnDpiChanged(LOWORD(wparam));
+    return std::nullopt;  // the system scales the dialog and its controls itself
   });
   table.OnCommand(IDC_EXIT, BN_CLICKED, [this] { OnExit(); });
   table.OnNotify(IDC_DEVICE_LIST, NM_CLICK, [this](const NMHDR&) { return OnClickDeviceList(); });
@@ -68,16 +72,33 @@ bool CFinderDlg::OnInitDialog() {
       AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, about);
     }
   }
-  // The 32-pixel icon at the window's DPI; at 96 DPI the one loaded already.
-  if (const int size = ui::ScaledPixels(kIconPixels, ui::WindowDpi(hwnd())); size != kIconPixels)
-    if (HANDLE scaled = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_QUENBY),
-                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR))
-      m_hIcon = static_cast<HICON>(scaled);
-  SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  ShowIcon(ui::WindowDpi(hwnd()));
 
   SetUpLists();
   return true;
+}
+
+CFinderDlg::~CFinderDlg() {
+  if (m_hScaledIcon != nullptr) DestroyIcon(m_hScaledIcon);
+}
+
+void CFinderDlg::ShowIcon(int dpi) {
+  // At 96 DPI the one loaded already.
+  HICON scaled = nullptr;
+  if (const int size = ui::ScaledPixels(kIconPixels, dpi); size != kIconPixels)
+    scaled = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_QUENBY),
+                                           IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  HICON shown = scaled != nullptr ? scaled : m_hIcon;
+  SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(shown));
+  SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown));
+  // The window no longer shows the one made for the earlier DPI.
+  if (m_hScaledIcon != nullptr) DestroyIcon(m_hScaledIcon);
+  m_hScaledIcon = scaled;
+}
+
+void CFinderDlg::OnDpiChanged(int dpi) {
+  ShowIcon(dpi);
+  ScaleListColumns(dpi);
 }
 
 bool CFinderDlg::OnSysCommand(WPARAM command) {
@@ -100,7 +121,7 @@ bool CFinderDlg::OnPaint() {
   RECT client;
   GetClientRect(hwnd(), &client);
   DrawIcon(dc, (client.right - client.left - icon_width + 1) / 2,
-           (client.bottom - client.top - icon_height + 1) / 2, m_hIcon);
+           (client.bottom - client.top - icon_height + 1) / 2, ShownIcon());
   EndPaint(hwnd(), &paint);
   return true;
 }

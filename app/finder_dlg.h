@@ -15,6 +15,7 @@ namespace quenby {
 class CFinderDlg : public ui::Dialog {
  public:
   CFinderDlg();
+  ~CFinderDlg() override;
 
   // Discovers the devices again and refills the device list.
   void OnRefresh();
@@ -34,8 +35,16 @@ class CFinderDlg : public ui::Dialog {
   bool OnClose();
   void OnAbout();
 
+  // The window moved to a screen of another scale: the icon and the lists' columns follow it.
+  void OnDpiChanged(int dpi);
+  // Shows the 32-pixel icon at `dpi`, scaled when that is not 96 DPI.
+  void ShowIcon(int dpi);
+  HICON ShownIcon() const { return m_hScaledIcon != nullptr ? m_hScaledIcon : m_hIcon; }
+
   // The device list panel.
   void SetUpLists();
+  // Sets the columns of both lists to their widths at `dpi`.
+  void ScaleListColumns(int dpi);
   LRESULT OnClickDeviceList();
   void ChooseDeviceRow(int row);
   void EnableSubnetButtons(bool enabled);
@@ -93,8 +102,9 @@ class CFinderDlg : public ui::Dialog {
   ui::IpAddressControl m_netmask;
   ui::IpAddressControl m_gateway;
 
-  int m_bDeviceChosen = 0;  // 1 from a click on a device row until the list is refilled
-  HICON m_hIcon;
+  int m_bDeviceChosen = 0;        // 1 from a click on a device row until the list is refilled
+  HICON m_hIcon;                  // shared: the system keeps it
+  HICON m_hScaledIcon = nullptr;  // made for the window's DPI, destroyed by the window
 };
 
 }  // namespace quenby

@@ -186,13 +186,8 @@ std::string FailureLine(const InstallOutcome& outcome) {
 // The stand-ins among the files written, said on standard error: such an install changes
 // nothing on a real device.
 void SayStandIns(const Installed& run) {
-  const std::size_t stand_ins = StandIns(run);
-  if (stand_ins == 0) return;
-  std::fprintf(stderr,
-               "quenbyctl: %zu of the %zu files written %s stand-ins that do nothing on a device "
-               "(this build carries no real file for %s)\n",
-               stand_ins, run.written.size(), stand_ins == 1 ? "is a" : "are",
-               stand_ins == 1 ? "it" : "them");
+  const std::string note = StandInsNote(StandIns(run), run.written.size());
+  if (!note.empty()) std::fprintf(stderr, "quenbyctl: %s\n", note.c_str());
 }
 
 Json FilesJson(const Installed& run) {
@@ -516,7 +511,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
         from_environment != nullptr
             ? from_environment
             : ReadSecretLine("SMB password for " + *options_.smb_user + " on " + device + ": ");
-    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    if (!password) return Fail(2, NoPasswordGiven("QUENBY_SMB_PASSWORD"), json, device);
     writing.login.password = std::move(*password);
   }
 

@@ -1,5 +1,7 @@
 #include "cli/address_options.h"
 
+#include <bit>
+
 #include "cli/unusable_addresses.h"
 #include "protocol/address_rules.h"
 #include "protocol/message.h"
@@ -16,30 +18,30 @@ CheckedAddress Refused(std::string_view option, std::string_view text, std::stri
   return {{}, Reason(option, text, why)};
 }
 
-// The form, then the window's rule table for `field` (none for --device), then the blocks that
-// name no device (not for a netmask or a gateway).
+// The form, then the blocks that name no device (not for a netmask or a gateway), which say
+// what the address is (a multicast group, the limited broadcast, a loopback address), then the
+// window's rule table for `field` (none for --device).
 CheckedAddress Check(std::string_view option, std::string_view text, const AddressField* field,
                      bool device_address) {
   const auto octets = ParseTypedAddress(text);
   if (!octets)
     return Refused(option, text,
                    "not four decimal numbers 0 to 255 joined by dots, without leading zeros");
-  if (field != nullptr) {
-    // A device on any loopback address is lost from the LAN, not only on 127.0.0.1.
-    if (*field == AddressField::IpAddress && (*octets)[0] == kLoopbackAddress[0])
-      return Refused(option, text, kLoopbackMessage);
-    if (const auto fault = CheckAddress(*field, *octets, false))
-      return Refused(option, text, fault->message);
-  }
   if (device_address)
     if (const auto why = WhyNoDeviceAddress(*octets)) return Refused(option, text, *why);
+  if (field != nullptr)
+    if (const auto fault = CheckAddress(*field, *octets, false))
+      return Refused(option, text, fault->message);
   return {AddressText(*octets), {}};
 }
 
+std::uint32_t Bits(const Octets& octets) {
+  return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 |
+         std::uint32_t{octets[2]} << 8 | octets[3];
+}
+
 bool Contiguous(const Octets& mask) {
-  const std::uint32_t bits = std::uint32_t{mask[0]} << 24 | std::uint32_t{mask[1]} << 16 |
-                             std::uint32_t{mask[2]} << 8 | mask[3];
-  const std::uint32_t zeros = ~bits;
+  const std::uint32_t zeros = ~Bits(mask);
   return (zeros & (zeros + 1)) == 0;  // the zeros are one run at the low end
 }
 
@@ -61,6 +63,7 @@ std::string RefusedWith(std::string_view option, std::string_view text,
 }  // namespace
 
 CheckedAddress CheckDeviceOption(std::string_view text) {
+  if (text.empty()) return Refused("--device", text, "an empty address");
   return Check("--device", text, nullptr, true);
 }
 
@@ -92,6 +95,25 @@ std::string RefusedNewAddress(std::string_view ip, std::string_view netmask,
   AddressSurroundings around = OnThisPc(pc);
   around.netmask = ParseTypedAddress(netmask);
   return RefusedWith("--ip", ip, around);
+}
+
+std::string KeptGatewayOutside(std::string_view ip, std::string_view netmask,
+                               std::string_view gateway) {
+  const auto address = ParseTypedAddress(ip);
+  const auto mask = ParseTypedAddress(netmask);
+  const auto kept = ParseTypedAddress(gateway);
+  if (!address || !mask || !kept || !Contiguous(*mask)) return {};
+  const std::uint32_t ones = Bits(*mask);
+  if ((Bits(*address) & ones) == (Bits(*kept) & ones)) return {};
+  const std::uint32_t network = Bits(*address) & ones;
+  const Octets network_octets{
+      static_cast<std::uint8_t>(network >> 24), static_cast<std::uint8_t>(network >> 16),
+      static_cast<std::uint8_t>(network >> 8), static_cast<std::uint8_t>(network)};
+  const int prefix_length = std::popcount(ones);
+  return "the device's gateway " + AddressText(*kept) + " lies outside " +
+         AddressText(network_octets) + "/" + std::to_string(prefix_length) +
+         ", the subnet of the new address and netmask, where the device could not reach it: "
+         "give --gateway (an address in that subnet, or none)";
 }
 
 }  // namespace quenby

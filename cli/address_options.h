@@ -35,4 +35,11 @@ std::string RefusedOnThisPc(std::string_view device, const std::vector<LocalInte
 std::string RefusedNewAddress(std::string_view ip, std::string_view netmask,
                               const std::vector<LocalInterface>& pc);
 
+// set-static's gateway when it is not given but kept as the device has it (`gateway`): the reason
+// to refuse the move, naming --gateway, when the new address and netmask leave it outside their
+// subnet (the device would lose its way off the LAN without a word); empty when it lies inside,
+// when there is none, or when a text is no address or no netmask.
+std::string KeptGatewayOutside(std::string_view ip, std::string_view netmask,
+                               std::string_view gateway);
+
 }  // namespace quenby

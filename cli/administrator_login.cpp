@@ -15,9 +15,10 @@ AdministratorLogin TryPassword(ProtocolState& state, std::string password) {
   const bool fits = state.context.password.Set(password);
   password.assign(password.size(), '\0');
   if (!fits) return AdministratorLogin::PasswordTooLong;
-  const bool accepted = Login(state) != 0;
+  const std::optional<std::int32_t> result = LoginAnswer(state);
   state.context.password.Clear();
-  return accepted ? AdministratorLogin::Accepted : AdministratorLogin::Refused;
+  if (!result) return AdministratorLogin::Silent;
+  return *result != 0 ? AdministratorLogin::Accepted : AdministratorLogin::Refused;
 }
 
 }  // namespace
@@ -33,7 +34,9 @@ AdministratorLogin LogInAsAdministrator(ProtocolState& state) {
   if (std::getenv("QUENBY_PASSWORD") == nullptr) {
     if (std::optional<std::string> stored = StoredFirstTryPassword()) {
       const AdministratorLogin first = TryPassword(state, std::move(*stored));
-      if (first == AdministratorLogin::Accepted) return first;
+      // A device that did not answer is asked nothing more.
+      if (first == AdministratorLogin::Accepted || first == AdministratorLogin::Silent)
+        return first;
     }
   }
   std::optional<std::string> password = PasswordFor(kAdministrator, device);

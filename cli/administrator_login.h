@@ -13,11 +13,12 @@ namespace quenby {
 // terminal); none when standard input ends before a line.
 std::optional<std::string> PasswordFor(const std::string& user, const std::string& device);
 
-enum class AdministratorLogin { Accepted, Refused, PasswordTooLong, NoPassword };
+enum class AdministratorLogin { Accepted, Refused, Silent, PasswordTooLong, NoPassword };
 
 // Login as "admin" with the selected device: with QUENBY_PASSWORD when it is set; otherwise on
 // Windows with the stored first-try password and, when the device refuses it, once more with a
-// password from standard input; elsewhere with a password from standard input.
+// password from standard input; elsewhere with a password from standard input. Silent: the
+// device did not answer the login (none is asked for again).
 AdministratorLogin LogInAsAdministrator(ProtocolState& state);
 
 }  // namespace quenby

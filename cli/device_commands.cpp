@@ -150,7 +150,8 @@ struct Outcome {
   std::optional<Operation> unanswered;  // the failure is the device's silence
 };
 
-// The result of the operation that ran; `answer` is its trace line, when it wrote one;
+// The result of the operation that ran; `answer` is its trace line, when it wrote one (for
+// Login its result byte, when the device answered);
 // `answer_lost` when a move was seen by discovery rather than answered.
 Outcome Report(const Command& command, const ProtocolState& state, std::int32_t result, bool json,
                const std::string& device, const std::optional<std::string>& answer,
@@ -160,7 +161,13 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
   if (result == 0) {
     outcome.status = 1;
     if (command.kind == C::Login) {
-      outcome.error = device + " refused the login or did not answer";
+      outcome.error = answer ? device + " refused the login of " + Quoted(context.user.str()) +
+                                   ": wrong user name or password"
+                             : device + " did not answer the login";
+      if (!answer) {
+        outcome.unanswered = Operation::Login;
+        outcome.status = kNoAnswerStatus;
+      }
     } else if (command.kind == C::Query && answer) {
       // The answer came but its field cannot hold it.
       const std::size_t length = answer->size() - answer->find('=') - 2;
@@ -350,6 +357,7 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
   std::string device;
   try {
+    if (options_.device.empty()) throw UsageError{"--device '': an empty name or address"};
     // A name is looked up once the network runs; an address-shaped text stays an address.
     if (LooksLikeAddress(options_.device)) device = Address(CheckDeviceOption(options_.device));
     Prepare(*command, options_, netmask_->count() > 0, gateway_->count() > 0, state.context);
@@ -396,8 +404,13 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
           RefusedNewAddress(context.ip.view(), context.netmask.view(), state.session.listed);
       if (!refused.empty()) return Fail(2, refused + ", the device's own", json, device);
     }
-    if (gateway_->count() == 0 && !context.gateway.Set(record.gateway))
-      return Fail(1, device + " gave a gateway that does not fit its field", json, device);
+    if (gateway_->count() == 0) {
+      if (!context.gateway.Set(record.gateway))
+        return Fail(1, device + " gave a gateway that does not fit its field", json, device);
+      const std::string outside =
+          KeptGatewayOutside(context.ip.view(), context.netmask.view(), context.gateway.view());
+      if (!outside.empty()) return Fail(2, outside, json, device);
+    }
   }
   if (ChangesAddress(*command)) {
     if (options_.dry_run) {
@@ -411,19 +424,21 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
       case AdministratorLogin::PasswordTooLong:
         return Fail(2, PasswordTooLong(context), json, device);
       case AdministratorLogin::NoPassword:
-        return Fail(2, kNoPasswordGiven, json, device);
+        return Fail(2, NoPasswordGiven("QUENBY_PASSWORD"), json, device);
       case AdministratorLogin::Refused:
-        return Fail(1,
-                    "the device refused the administrator password (or did not answer the "
-                    "login); nothing was changed",
-                    json, device);
+        return Fail(1, "the device refused the administrator password; nothing was changed", json,
+                    device);
+      case AdministratorLogin::Silent:
+        return FailNoAnswer(
+            "the device did not answer the administrator login; nothing was changed",
+            Operation::Login, json, device);
     }
   }
 
   // Asked only now, for a device that has answered.
   if (command->kind == C::Login) {
     const std::optional<std::string> password = PasswordFor(options_.user, device);
-    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    if (!password) return Fail(2, NoPasswordGiven("QUENBY_PASSWORD"), json, device);
     if (!context.password.Set(*password)) return Fail(2, PasswordTooLong(context), json, device);
   }
 
@@ -436,7 +451,15 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   if (ChangesAddress(*command)) std::fputs(MoveNote(*command, context, device).c_str(), stderr);
   if (ChangesAddress(*command) || command->kind == C::Set)
     ReportCutsAfterSending(*command, context, device, json);
-  std::int32_t result = command->run(state);
+  std::int32_t result = 0;
+  if (command->kind == C::Login) {
+    // A refusal is an answer and silence is none: the report tells them apart.
+    const std::optional<std::int32_t> byte = LoginAnswer(state);
+    if (byte) answer = std::to_string(*byte);
+    result = byte.value_or(0);
+  } else {
+    result = command->run(state);
+  }
   bool answer_lost = false;
   if (result == 0 && ChangesAddress(*command)) {
     // The device may have moved and its answer been lost: it counts as moved only when seen.

@@ -1,8 +1,11 @@
 #include "cli/device_name.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
+#include "cli/device_output.h"
+#include "cli/firewall_hint.h"
 #include "protocol/discovery.h"
 #include "protocol/dotted_quad.h"
 #include "protocol/printable_text.h"
@@ -16,12 +19,42 @@ bool LooksLikeAddress(std::string_view text) {
   return digits_and_dots || ParseDottedQuad(text) == 1;
 }
 
+namespace {
+
+bool SameButCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// "; 'NAS-ONE' at 10.77.1.10 differs only in case (names match exactly)", naming each device
+// (the first eight) whose name differs from `name` only in case: the user may have mistyped it.
+std::string OtherCase(const DeviceTable& devices, std::string_view name) {
+  std::string said;
+  int count = 0;
+  for (const DeviceRecord& record : devices.records())
+    if (SameButCase(record.name, name) && count++ < 8)
+      said += (said.empty() ? "; " : ", ") + Quoted(record.name) + " at " + record.ip;
+  if (count == 0) return said;
+  return said + (count > 8 ? " and more" : "") + (count == 1 ? " differs" : " differ") +
+         " only in case (names match exactly)";
+}
+
+}  // namespace
+
 NamedDevice ChooseNamedDevice(const DeviceTable& devices, std::string_view name) {
   std::vector<std::string> addresses;
   for (const DeviceRecord& record : devices.records())
     if (record.name == name) addresses.push_back(record.ip);
-  const std::string shown = Printable(std::string(name));
-  if (addresses.empty()) return {3, {}, "no device named " + shown + " answered discovery"};
+  const std::string shown = Quoted(std::string(name));
+  if (addresses.empty() && devices.count() == 0)
+    return {3,
+            {},
+            "no device named " + shown +
+                " answered discovery, nor did any other: " + kNoDeviceFirewallHint};
+  if (addresses.empty())
+    return {3, {}, "no device named " + shown + " answered discovery" + OtherCase(devices, name)};
   if (addresses.size() == 1) return {0, addresses.front(), {}};
   std::string listed;
   for (const std::string& address : addresses) listed += (listed.empty() ? "" : ", ") + address;

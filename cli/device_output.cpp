@@ -90,6 +90,10 @@ std::string ShownText(const std::string& text) {
   return out;
 }
 
+std::string Quoted(const std::string& text) {
+  return "'" + ShownText(text) + "'";
+}
+
 int InterfaceNumber(const DeviceRecord& device, const NetSession& session) {
   return device.iface >= 0 && device.iface < session.iface_count
              ? session.iface_number[device.iface]

@@ -13,6 +13,8 @@ namespace quenby {
 // byte that is not part of valid UTF-8 as "\xNN", so that the output stays text for the tools
 // that read it (grep, a pager), as the JSON, which replaces such bytes, does.
 std::string ShownText(const std::string& text);
+// A name in a message: ShownText between single quotes, so that its blanks show ('NAS-ONE ').
+std::string Quoted(const std::string& text);
 
 std::string DeviceIdHex(const DeviceKey& key);
 // A device's interface as the command line shows it and --iface takes it: its index among the

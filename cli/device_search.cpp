@@ -2,6 +2,7 @@
 
 #include "cli/address_options.h"
 #include "cli/device_output.h"
+#include "cli/firewall_hint.h"
 #include "cli/run_network.h"
 #include "protocol/discovery.h"
 
@@ -34,6 +35,9 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
       DiscoverDevice(session, state.devices, type_filter, subtype_filter, wanted);
   if (search.wanted.empty()) {
     const std::string why = UnusableInterfaces(session);
+    if (why.empty() && state.devices.count() == 0)
+      return {3, "no device at " + device +
+                     " answered discovery, nor did any other: " + kNoDeviceFirewallHint};
     return {3, "no device at " + device + " answered discovery" + (why.empty() ? "" : ": ") + why};
   }
   const DeviceRecord* chosen = OneDevice(search.wanted);

@@ -33,7 +33,7 @@ int RunFirstTryPassword(bool clear, bool json) {
   std::optional<std::string> given =
       from_environment ? std::string(from_environment)
                        : ReadSecretLine("First-try password for the device administrator: ");
-  if (!given) return Fail(2, kNoPasswordGiven, json);
+  if (!given) return Fail(2, NoPasswordGiven("QUENBY_PASSWORD"), json);
   std::string password = std::move(*given);
   const bool stored = StoreFirstTryPassword(password, error);
   const bool too_long = password.size() > kFirstTryPasswordLimit;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/help_formatter.h"
 #include "protocol/message.h"
 
 namespace quenby {
@@ -15,12 +16,6 @@ struct GlobalOptions {
   double timeout = 0;  // seconds; 0: no bound
   std::string iface;   // the one interface to use (index, name or address); empty: all
 };
-
-// How --help-all lays out each subcommand: "NAME:" at the margin, its description, then its
-// options, without a label of their own, so that help2man makes the manual page's subsections
-// from it (a label "Options:" would run into the description there). Set on the program before
-// its subcommands are added, which take it over.
-std::shared_ptr<CLI::Formatter> HelpFormatter();
 
 // Adds --group, --iface, --json and --timeout to `app` (the program, or one of its subcommands).
 void AddGlobalOptions(CLI::App& app, GlobalOptions& options);

@@ -54,4 +54,12 @@ void InstallDisplay::Finish() {
   line_open_ = false;
 }
 
+std::string StandInsNote(std::size_t stand_ins, std::size_t written) {
+  if (stand_ins == 0) return {};
+  const bool one = stand_ins == 1;
+  return std::to_string(stand_ins) + " of the " + std::to_string(written) + " files written " +
+         (one ? "is a stand-in that does" : "are stand-ins that do") +
+         " nothing on a device (this build carries no real file for " + (one ? "it" : "them") + ")";
+}
+
 }  // namespace quenby

@@ -36,4 +36,8 @@ class InstallDisplay {
   int wait_shown_ = -1;
 };
 
+// The line said on standard error when `stand_ins` of the `written` files are stand-ins that
+// do nothing on a device; empty for none.
+std::string StandInsNote(std::size_t stand_ins, std::size_t written);
+
 }  // namespace quenby

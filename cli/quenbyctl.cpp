@@ -69,8 +69,8 @@ int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
     if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
     if (!left_out.empty()) std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
     std::fputs(notes.c_str(), stderr);
-    if (kFirewallHintHere && devices.count() == 0)
-      std::fprintf(stderr, "quenbyctl: %s\n", kNoDeviceFirewallHint);
+    if (devices.count() == 0 && unlisted == 0 && unusable.empty())
+      std::fprintf(stderr, "quenbyctl: no device answered; %s\n", kNoDeviceFirewallHint);
     std::fputs(out.c_str(), stdout);
   });
   StopNetwork(session);
@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
       "long for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
       "device's address; 3 no device at that address answered discovery; 4 the device did not "
-      "answer (what was asked is said). An install ends with 1 when a pre-check ended it or a "
-      "file failed (or Ctrl-C) and \"stop\" was sent.\n"
+      "answer (what was asked is said); 130 Ctrl-C ended the run (with --json its object says "
+      "\"interrupted\": true). An install ends with 1 when a pre-check ended it or a file failed "
+      "(or Ctrl-C came while it wrote) and \"stop\" was sent.\n"
       "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
       "standard input, never from the command line.");
   GlobalOptions globals;

@@ -2,12 +2,13 @@
 
 namespace quenby {
 
-std::string RouteProblem(const std::string& device, const std::string& local_ip) {
+std::string RouteProblemOf(const std::string& device, const std::string& local_ip,
+                           const std::optional<RouteWayOut>& route, unsigned local_interface) {
   // No route at all: the connection fails by itself, and reaches no other device.
-  const std::optional<std::string> source = RouteSource(device);
-  if (!source || *source == local_ip || OneWayOut(*source, local_ip)) return {};
-  return "the system's route to " + device + " leaves by " + *source + ", not by " + local_ip +
-         " where the device answered";
+  if (!route || route->address == local_ip) return {};
+  if (route->index != 0 && route->index == local_interface) return {};
+  return "the system's route to " + device + " leaves by " + route->address + ", not by " +
+         local_ip + " where the device answered";
 }
 
 }  // namespace quenby

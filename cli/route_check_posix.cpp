@@ -33,7 +33,7 @@ unsigned CardIndexOf(const std::string& dotted) {
 
 }  // namespace
 
-std::optional<std::string> RouteSource(const std::string& device) {
+std::optional<RouteWayOut> WayOutTo(const std::string& device) {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(445);
@@ -48,12 +48,11 @@ std::optional<std::string> RouteSource(const std::string& device) {
   char text[INET_ADDRSTRLEN] = {};
   if (!routed || inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) == nullptr)
     return std::nullopt;
-  return text;
+  return RouteWayOut{text, CardIndexOf(text)};
 }
 
-bool OneWayOut(const std::string& address, const std::string& other) {
-  const unsigned card = CardIndexOf(address);
-  return card != 0 && card == CardIndexOf(other);
+unsigned InterfaceOf(const std::string& local_ip) {
+  return CardIndexOf(local_ip);
 }
 
 }  // namespace quenby

@@ -67,7 +67,24 @@ bool EndRun(const std::function<void()>& print) {
 }
 
 std::string JsonLine(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string dumped = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  // The C1 controls (U+0080 to U+009F, in UTF-8 0xC2 and 0x80 to 0x9F) pass the library raw, and
+  // a terminal obeys them (U+009B is CSI): escaped as JSON's \u0080 to \u009f. A 0xC2 is only
+  // ever a lead byte, and only strings hold bytes above 0x7F.
+  std::string line;
+  line.reserve(dumped.size() + 1);
+  for (std::size_t at = 0; at < dumped.size(); ++at) {
+    const auto next = at + 1 < dumped.size() ? static_cast<unsigned char>(dumped[at + 1]) : 0u;
+    if (static_cast<unsigned char>(dumped[at]) == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      char escaped[7];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", next);
+      line += escaped;
+      ++at;
+    } else {
+      line += dumped[at];
+    }
+  }
+  return line + "\n";
 }
 
 void PrintFailure(const std::string& message, bool json, const std::string& device) {

@@ -13,4 +13,9 @@ std::optional<std::string> ReadInputLine() {
   return line;
 }
 
+std::string NoPasswordGiven(std::string_view variable) {
+  return "no password given: standard input ended before a line (set " + std::string(variable) +
+         ", or give one line; an empty line is the empty password)";
+}
+
 }  // namespace quenby

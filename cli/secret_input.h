@@ -23,9 +23,8 @@ void RestoreTerminal();
 // before any character.
 std::optional<std::string> ReadInputLine();
 
-// What a run says when standard input held no password.
-inline constexpr const char* kNoPasswordGiven =
-    "no password given: standard input ended before a line (set QUENBY_PASSWORD, or give one "
-    "line; an empty line is the empty password)";
+// What a run says when standard input held no password; `variable` is the one that would have
+// given it (QUENBY_PASSWORD, or QUENBY_SMB_PASSWORD for --smb-user).
+std::string NoPasswordGiven(std::string_view variable);
 
 }  // namespace quenby

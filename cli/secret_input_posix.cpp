@@ -19,16 +19,24 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handle
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_before[std::size(kEndingSignals)];
 
-// Async-signal-safe: tcsetattr and write. The signal then ends the program as it would have.
+// Set when a signal at the prompt went on to a handler of the run's (its Ctrl-C ending), which
+// ends the process with what the run knows: the line read cut short by it is no password.
+std::atomic<bool> g_handed_on{false};
+
+// Async-signal-safe: tcsetattr, write, sigaction and raise. The signal then goes to what handled
+// it before the prompt: the run's Ctrl-C ending, which prints its report (the JSON object too),
+// or the default end.
 void GiveBackAndEnd(int signal_number) {
   if (g_quiet.exchange(false)) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
     [[maybe_unused]] const ssize_t ended = write(STDERR_FILENO, "\n", 1);
   }
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(signal_number, &plain, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] != signal_number) continue;
+    const struct sigaction& before = g_before[i];
+    if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) g_handed_on = true;
+    sigaction(signal_number, &before, nullptr);
+  }
   raise(signal_number);
 }
 
@@ -63,6 +71,8 @@ std::optional<std::string> ReadSecretLine(std::string_view prompt) {
     std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
   });
   std::optional<std::string> line = ReadInputLine();
+  // The read was cut by the signal: the run's ending is on its way and ends the process.
+  while (g_handed_on) pause();
   if (asked)
     TheRunGate().WhileRunning([] {
       RestoreTerminal();

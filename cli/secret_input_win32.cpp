@@ -12,11 +12,23 @@ namespace {
 DWORD g_saved = 0;
 std::atomic<bool> g_quiet{false};
 
+// Set when Ctrl-C or Ctrl-Break came at the prompt: the handler after this one (the run's
+// Ctrl-C ending, which prints its report, or the default end) ends the process.
+std::atomic<bool> g_handed_on{false};
+
 // Ctrl-C, Ctrl-Break or the console closing at the prompt: the console's echo back first; the
-// default handling that follows ends the program as it would have.
-BOOL WINAPI GiveBackAndEnd(DWORD) {
+// handling that follows ends the program as it would have.
+BOOL WINAPI GiveBackAndEnd(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) g_handed_on = true;
   RestoreTerminal();
   return FALSE;
+}
+
+// A read that Ctrl-C cut short ends before the console's handler thread has run: the line read
+// is no password, and the run's own ending is waited for.
+void AwaitHandedOnEnd() {
+  for (int waited = 0; waited < 50 && !g_handed_on; ++waited) Sleep(10);
+  while (g_handed_on) Sleep(INFINITE);
 }
 
 }  // namespace
@@ -34,6 +46,7 @@ std::optional<std::string> ReadSecretLine(std::string_view prompt) {
     std::fprintf(stderr, "%.*s", static_cast<int>(prompt.size()), prompt.data());
   });
   std::optional<std::string> line = ReadInputLine();
+  if (!line || g_handed_on) AwaitHandedOnEnd();
   if (asked)
     TheRunGate().WhileRunning([] {
       RestoreTerminal();

@@ -14,11 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "cli/share_writer.h"
+#include "cli/smb_site_settings.h"
 #include "cli/smb_url.h"
 #include "cli/write_chunk.h"
 #include "install/carried_payloads.h"
@@ -32,10 +35,11 @@ constexpr const char* kWorkgroup = "WORKGROUP";
 // What a guest logs in as: no such user on the device, so that it maps the login to its guest.
 constexpr const char* kGuestUser = "guest";
 
-// The library's settings, read from memory in place of the system's and the user's smb.conf.
-// A named user's session is signed, which a session that the device lets in only as a guest
-// cannot be, so such a login fails as a refused one. The kernel gives up a connection whose
-// data the device has not acknowledged within the request limit.
+// The command's own settings, read from memory on top of the site's smb.conf (which the library
+// reads at its start; the user's ~/.smb is kept out of sight). A named user's session is signed,
+// which a session that the device lets in only as a guest cannot be, so such a login fails as a
+// refused one. The kernel gives up a connection whose data the device has not acknowledged
+// within the request limit.
 std::string SettingsText(bool named_user) {
   std::string text = "[global]\nsocket options = TCP_NODELAY TCP_USER_TIMEOUT=" +
                      std::to_string(kRequestTimeoutMs) + "\n";
@@ -168,8 +172,10 @@ class SmbPayloadWriter final : public PayloadWriter {
         smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (handle == nullptr) {
       // Ctrl-C may have cut the library's wait short.
+      const int error = errno;
       cause_ = WriteCause::Disk;
-      outcome.reason = Interrupted() ? kInterruptedReason : OpenFailure(errno, file);
+      outcome.reason =
+          Interrupted() ? kInterruptedReason : OpenFailure(error, file) + FloorNote(error);
       outcome.cause = Interrupted() ? WriteCause::Interrupted : cause_;
       if (cut.Cut()) lost_ = true;
       return outcome;
@@ -253,8 +259,10 @@ class SmbPayloadWriter final : public PayloadWriter {
         smbc_free_context(context, 1);
         context = nullptr;
       } else {
-        // Devices of this age speak only SMB1; newer ones are still spoken to in SMB2 or 3.
-        smbc_setOptionProtocols(context, "NT1", "SMB3");
+        // Devices of this age speak only SMB1; newer ones are still spoken to in SMB2 or 3. A
+        // floor the site has set is its own choice, and stays.
+        site_floor_ = SiteClientMinProtocol(kSiteSmbSettings, ReadWhole);
+        if (!site_floor_) smbc_setOptionProtocols(context, "NT1", nullptr);
       }
     }
     if (home != nullptr) setenv("HOME", saved.c_str(), 1);
@@ -354,7 +362,36 @@ class SmbPayloadWriter final : public PayloadWriter {
     return path + " may be left half-written";
   }
 
+  // A site floor above SMB1 shuts out the devices that speak only SMB1: a failed connection
+  // says so, since the library's error does not.
+  std::string FloorNote(int error) const {
+    if (!site_floor_ || !AboveSmb1(*site_floor_) || !SiteFloorMayBeTheCause(error)) return {};
+    return std::string(" (") + kSiteSmbSettings + " sets client min protocol = " + *site_floor_ +
+           ", which this run keeps: a device that speaks only SMB1 needs NT1)";
+  }
+
+  static bool SiteFloorMayBeTheCause(int error) {
+    switch (error) {
+      case ENOENT:
+      case ENOTDIR:
+      case EACCES:
+      case EPERM:
+      case EROFS:
+      case ENOSPC:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  static std::optional<std::string> ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
   ShareWriterOptions options_;
+  std::optional<std::string> site_floor_;  // the site's client min protocol, when it sets one
   SMBCCTX* context_ = nullptr;
   bool tried_ = false;
   bool lost_ = false;

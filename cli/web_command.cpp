@@ -18,8 +18,7 @@ WebCommand::WebCommand(CLI::App& app, GlobalOptions& globals) {
   command_ = app.add_subcommand(
       "web",
       "print the device's web page address once it answers on port 80 as the window's "
-      "Configuration button checks it (\"Device is no longer available.\" and status 1 when "
-      "not)");
+      "Configuration button checks it (status 1 and why when not)");
   AddDeviceOptions(*command_, device_, type_filter_, subtype_filter_);
   command_->add_flag("--open", open_,
                      "open the page too: with xdg-open on Linux, in the default browser as the "
@@ -46,14 +45,15 @@ int WebCommand::Run(const GlobalOptions& globals) {
     local_ip = state.session.local_ip[static_cast<std::size_t>(choice.iface)];
   }
   // A check that follows the route could answer for a twin on another LAN.
-  if (!kHttpCheckFollowsInterface) {
+  if (!HttpCheckFollowsInterface(local_ip)) {
     if (const std::string problem = RouteProblem(device, local_ip); !problem.empty())
       return Fail(2, problem, json, device);
   }
 
   const auto answers = [&local_ip](const std::string& ip) { return AnswersHttp(ip, local_ip); };
-  if (!DeviceStillAnswers(device, answers))
-    return Fail(1, "Device is no longer available.", json, device);
+  if (const HttpReach reach = DeviceReach(device, answers); reach != HttpReach::kAnswered)
+    return Fail(1, WebPageFailure(reach, device, local_ip, RouteProblem(device, local_ip)), json,
+                device);
   const std::string url = *CheckUrl(device);  // a checked address always fits
   if (open_) {
     // The page answers: its address is worth having even when no browser opened it.

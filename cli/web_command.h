@@ -15,8 +15,9 @@ class WebCommand {
   WebCommand(CLI::App& app, GlobalOptions& globals);
 
   bool Parsed() const { return command_->parsed(); }
-  // 0 done; 1 the device did not answer HTTP ("Device is no longer available.") or the page
-  // could not be opened; 2 a usage error; 3 no device at the address answered discovery.
+  // 0 done; 1 the device did not answer HTTP (said how) or the page could not be opened; 2 a
+  // usage error or a route that leaves by another interface; 3 no device at the address
+  // answered discovery.
   int Run(const GlobalOptions& globals);
 
  private:

@@ -1,5 +1,6 @@
 // The Configuration button's check that a device still answers, from the command line: one HTTP
-// connection attempt on a worker thread, waited for as the window waits.
+// connection attempt on a worker thread, waited for as the window waits, and what to tell the
+// user when the page did not answer.
 #pragma once
 
 #include <chrono>
@@ -8,17 +9,29 @@
 
 namespace quenby {
 
-// Whether the device at `ip` answered an HTTP connection attempt; may take long.
-using HttpAnswer = std::function<bool(const std::string& ip)>;
+// How the device met the HTTP connection attempt, as far as the system tells: it answered; it
+// refused (nothing listens on port 80); there was no way to it; nothing was heard within the
+// wait; or it did not answer and the system does not say which way (WinINet).
+enum class HttpReach { kAnswered, kRefused, kUnreachable, kSilent, kNotAnswered };
+
+// How the device at `ip` (dotted text) met an HTTP connection attempt; may take long.
+using HttpAnswer = std::function<HttpReach(const std::string& ip)>;
 
 // The window's one second between looks at the verdict.
 inline constexpr std::chrono::milliseconds kReachStep{1000};
 
 // Starts `answers` for `ip` on a worker thread and looks at its verdict at most three times, at
-// the start and after each of two steps, as the window does: true only when the device answered
-// by the last look. A step ends early once the verdict is in, so an answer is never slept past;
-// a worker still trying after the last look is left to end by itself and decides nothing.
-bool DeviceStillAnswers(const std::string& ip, HttpAnswer answers,
-                        std::chrono::milliseconds step = kReachStep);
+// the start and after each of two steps, as the window does: kAnswered only when the device
+// answered by the last look, kSilent when the attempt had not ended by then. A step ends early
+// once the verdict is in, so an answer is never slept past; a worker still trying after the
+// last look is left to end by itself and decides nothing.
+HttpReach DeviceReach(const std::string& ip, HttpAnswer answers,
+                      std::chrono::milliseconds step = kReachStep);
+
+// Why the page of `device`, found on the interface of `local_ip`, did not answer, said for the
+// user; `route_problem` is what the route check says of that interface (empty: no problem),
+// named for any cause but a refusal.
+std::string WebPageFailure(HttpReach reach, const std::string& device, const std::string& local_ip,
+                           const std::string& route_problem);
 
 }  // namespace quenby

@@ -5,17 +5,19 @@
 #include <optional>
 #include <string>
 
+#include "cli/web_page_check.h"
+
 namespace quenby {
 
-// Whether the device at `ip` (dotted text) answers a connection to its web server, port 80:
-// WinINet on Windows, as the window asks it, by the system's route; a TCP connection elsewhere,
-// out of the interface of `local_ip` (where the device answered), given up after the window's
-// whole wait.
-bool AnswersHttp(const std::string& ip, const std::string& local_ip);
+// How the device at `ip` (dotted text) meets a connection to its web server, port 80: WinINet
+// on Windows, as the window asks it, by the system's route; a TCP connection elsewhere, out of
+// the interface of `local_ip` (where the device answered), given up after the window's whole
+// wait.
+HttpReach AnswersHttp(const std::string& ip, const std::string& local_ip);
 
-// Whether AnswersHttp leaves by the interface it is given; where not, a route that leaves by
+// Whether AnswersHttp leaves by the interface of `local_ip`; where not, a route that leaves by
 // another is refused.
-extern const bool kHttpCheckFollowsInterface;
+bool HttpCheckFollowsInterface(const std::string& local_ip);
 
 // Opens "http://IP" in the user's browser: the window's default browser on Windows, xdg-open
 // elsewhere. Nothing when it started; otherwise why not, said for the user.

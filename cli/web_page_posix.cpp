@@ -41,10 +41,22 @@ std::optional<std::string> OpenerEnd(pid_t opener, const std::string& url) {
 
 }  // namespace
 
-const bool kHttpCheckFollowsInterface = true;
+bool HttpCheckFollowsInterface(const std::string& local_ip) {
+  return BindsToCard(local_ip);
+}
 
-bool AnswersHttp(const std::string& ip, const std::string& local_ip) {
-  return TcpConnectsWithin({ip, kHttpPort}, 2 * kReachStep, local_ip);
+HttpReach AnswersHttp(const std::string& ip, const std::string& local_ip) {
+  switch (TcpConnectWithin({ip, kHttpPort}, 2 * kReachStep, local_ip)) {
+    case TcpAttempt::kConnected:
+      return HttpReach::kAnswered;
+    case TcpAttempt::kRefused:
+      return HttpReach::kRefused;
+    case TcpAttempt::kUnreachable:
+      return HttpReach::kUnreachable;
+    case TcpAttempt::kSilent:
+      break;
+  }
+  return HttpReach::kSilent;
 }
 
 std::optional<std::string> OpenWebPage(const std::string& ip) {

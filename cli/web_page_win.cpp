@@ -10,11 +10,17 @@
 namespace quenby {
 
 // WinINet takes no interface: its connection follows the system's route.
-const bool kHttpCheckFollowsInterface = false;
+bool HttpCheckFollowsInterface(const std::string&) {
+  return false;
+}
 
-bool AnswersHttp(const std::string& ip, const std::string&) {
+HttpReach AnswersHttp(const std::string& ip, const std::string&) {
   const std::optional<std::string> url = CheckUrl(ip);
-  return url && InternetCheckConnectionA(url->c_str(), FLAG_ICC_FORCE_CONNECTION, 0) != FALSE;
+  if (!url) return HttpReach::kNotAnswered;
+  if (InternetCheckConnectionA(url->c_str(), FLAG_ICC_FORCE_CONNECTION, 0) != FALSE)
+    return HttpReach::kAnswered;
+  // WinINet tells a refusal from silence only by its timeout.
+  return GetLastError() == ERROR_INTERNET_TIMEOUT ? HttpReach::kSilent : HttpReach::kNotAnswered;
 }
 
 std::optional<std::string> OpenWebPage(const std::string& ip) {

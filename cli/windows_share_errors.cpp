@@ -19,8 +19,9 @@ constexpr Cause kCauses[] = {
      "the device speaks only SMB 1, which this Windows has turned off (the Windows feature "
      "\"SMB 1.0/CIFS Client\"; see docs/windows.md, \"SMB 1\")"},
     {kNetNameDeleted,
-     "the device ended the connection, as a device that speaks only SMB 1 does while the Windows "
-     "feature \"SMB 1.0/CIFS Client\" is off (see docs/windows.md, \"SMB 1\")"},
+     "the device ended the connection: the device or its link went away during the write, or "
+     "the device speaks only SMB 1 and this Windows has the feature \"SMB 1.0/CIFS Client\" off "
+     "(see docs/windows.md, \"SMB 1\")"},
     {kBadNetResponse,
      "the device's SMB server cannot do what was asked: it may speak only SMB 1, which needs "
      "the Windows feature \"SMB 1.0/CIFS Client\" (see docs/windows.md, \"SMB 1\")"},

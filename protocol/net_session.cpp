@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "protocol/dotted_quad.h"
+
 namespace quenby {
 
 ClientId MakeClientId(unsigned seed) {
@@ -45,10 +47,15 @@ InterfaceChoice ChooseInterfaces(const std::vector<LocalInterface>& listed, std:
     named += (named.empty() ? "" : ", ") + std::to_string(i) + " (" + listed[i].address + ")";
   }
   if (choice.indexes.empty()) {
-    choice.error = "no interface " + std::string(only) + " among the " +
-                   std::to_string(listed.size()) + " listed";
+    // Listed, so that the user can pick one without another command.
+    std::string there;
+    for (int i = 0; i < static_cast<int>(listed.size()); ++i)
+      there += (i == 0 ? ": " : ", ") + std::to_string(i) + " " + listed[i].name + " (" +
+               listed[i].address + ")";
+    choice.error = "no interface '" + std::string(only) + "' among the " +
+                   std::to_string(listed.size()) + " listed" + there;
   } else if (choice.indexes.size() > 1) {
-    choice.error = "the interface " + std::string(only) + " has several addresses: " + named +
+    choice.error = "the interface '" + std::string(only) + "' has several addresses: " + named +
                    "; name one by index or address";
     choice.indexes.clear();
   }
@@ -70,7 +77,14 @@ bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::
     for (std::string& address : sockets.HostAddresses())
       session.listed.push_back({{}, std::move(address), LinkKind::Unknown});
   } else {
+    // Numbered by address: each system lists its interfaces in an order of its own (Wine's
+    // host-name lookup the other way round from Linux's cards), and --iface 1 must be one
+    // interface whichever build runs.
     session.listed = sockets.OwnInterfaces();
+    std::stable_sort(session.listed.begin(), session.listed.end(),
+                     [](const LocalInterface& a, const LocalInterface& b) {
+                       return HostOrder(a.address) < HostOrder(b.address);
+                     });
   }
   const InterfaceChoice choice = ChooseInterfaces(session.listed, only);
   session.choice_error = choice.error;

@@ -73,8 +73,10 @@ ClientId MakeClientId(unsigned seed);
 // every request goes to.
 bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock,
                   std::string_view group = kGroupAddress);
-// The same from `source`, on the interfaces ChooseInterfaces takes. A choice that names none or
-// several leaves the session running with no interface and says why in `choice_error`.
+// The same from `source`, on the interfaces ChooseInterfaces takes. The command line's own
+// interfaces are listed in the order of their addresses (the window's keep the host name's
+// order). A choice that names none or several leaves the session running with no interface and
+// says why in `choice_error`.
 bool StartNetwork(NetSession& session, SocketLayer& sockets, Clock& clock, std::string_view group,
                   InterfaceSource source, std::string_view only);
 // Closes every interface's send and receive socket, then ends the use of the socket library.

@@ -55,13 +55,17 @@ std::int32_t RunSet(ProtocolState& state, Operation operation, SubCode subcode,
 }  // namespace
 
 std::int32_t Login(ProtocolState& state) {
+  return LoginAnswer(state).value_or(0);
+}
+
+std::optional<std::int32_t> LoginAnswer(ProtocolState& state) {
   const RequestContext& context = state.context;
   const auto reply =
       Transact(state, Operation::Login, [&](const DeviceKey& key, RequestBuffer& out) {
         return BuildLogin(out, state.session.client_id, key, context.user.view(),
                           context.password.view());
       });
-  if (!reply) return 0;
+  if (!reply) return std::nullopt;
   return static_cast<std::int8_t>(reply->At(28));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "protocol/device_table.h"
@@ -34,6 +35,8 @@ struct ProtocolState {
 // The device's result byte, sign-extended: non-zero means the user and password were
 // accepted. 0 also when the device did not answer.
 std::int32_t Login(ProtocolState& state);
+// The same, telling a refusal (the device's 0) from a device that did not answer (none).
+std::optional<std::int32_t> LoginAnswer(ProtocolState& state);
 
 // The queries return 1 and write their field (or fill the VolumeList) when the device
 // answered, 0 otherwise with the field left as it was. An answer longer than its field holds

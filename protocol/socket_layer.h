@@ -80,11 +80,24 @@ class SocketLayer {
 // The platform's real sockets.
 SocketLayer& PlatformSockets();
 
-// Whether a TCP connection to `to` is made within `wait`; it is closed at once. With `from` (an
-// address of the machine) it leaves by that address's card, whatever the route says. The Linux
-// command line's check that a device's web page answers; POSIX only, since Windows asks WinINet
-// as the window does.
-bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
-                       const std::string& from = {});
+// How a TCP connection attempt ended: made (and closed at once), refused by the peer, no way
+// there (no route, or nobody took the address on the link), or nothing heard within the wait.
+enum class TcpAttempt { kConnected, kRefused, kUnreachable, kSilent };
+
+// How a connection that must leave by a card is bound once the system has answered the request
+// to bind it there (SO_BINDTODEVICE) with `error` (0: done): to the card; to the card's address
+// alone, where binding to a card needs a privilege the program lacks (Linux before 5.7 without
+// CAP_NET_RAW), so that it follows the system's route; or not at all.
+enum class CardBinding { kToCard, kToAddressOnly, kFailed };
+CardBinding BindingAfterCardRequest(int error);
+
+// A TCP connection attempt to `to`, given up after `wait`. With `from` (an address of the
+// machine) it leaves by that address's card, whatever the route says, or where the system
+// refuses that, from the address alone. The Linux command line's check that a device's web page
+// answers; POSIX only, since Windows asks WinINet as the window does.
+TcpAttempt TcpConnectWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
+                            const std::string& from = {});
+// Whether a connection from `from` can be bound to its card here (see CardBinding).
+bool BindsToCard(const std::string& from);
 
 }  // namespace quenby

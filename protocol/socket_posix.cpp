@@ -306,39 +306,75 @@ SocketLayer& PlatformSockets() {
   return sockets;
 }
 
-bool TcpConnectsWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
-                       const std::string& from) {
+namespace {
+
+// Binds `socket` to the card of `from`, or where the system refuses that, to `from` alone.
+CardBinding BindFrom(int socket, const std::string& from) {
+  // The route alone would pick the card by the destination, which two LANs may share.
+  const std::string card = DeviceOf(from);
+  if (card.empty()) return CardBinding::kFailed;
+  const int to_card = setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, card.c_str(),
+                                 static_cast<socklen_t>(card.size())) == 0
+                          ? 0
+                          : errno;
+  const CardBinding binding = BindingAfterCardRequest(to_card);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr = ToInAddr(from);
+  if (binding == CardBinding::kFailed ||
+      bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+    return CardBinding::kFailed;
+  return binding;
+}
+
+TcpAttempt AttemptOf(int error) {
+  switch (error) {
+    case 0:
+      return TcpAttempt::kConnected;
+    case ECONNREFUSED:
+      return TcpAttempt::kRefused;
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case EADDRNOTAVAIL:
+      return TcpAttempt::kUnreachable;
+    default:
+      return TcpAttempt::kSilent;
+  }
+}
+
+}  // namespace
+
+bool BindsToCard(const std::string& from) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool to_card = BindFrom(probe, from) == CardBinding::kToCard;
+  close(probe);
+  return to_card;
+}
+
+TcpAttempt TcpConnectWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wait,
+                            const std::string& from) {
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket < 0) return false;
-  if (!from.empty()) {
-    // The route alone would pick the card by the destination, which two LANs may share.
-    const std::string card = DeviceOf(from);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr = ToInAddr(from);
-    if (card.empty() ||
-        setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, card.c_str(),
-                   static_cast<socklen_t>(card.size())) != 0 ||
-        bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-      close(socket);
-      return false;
-    }
+  if (socket < 0) return TcpAttempt::kUnreachable;
+  if (!from.empty() && BindFrom(socket, from) == CardBinding::kFailed) {
+    close(socket);
+    return TcpAttempt::kUnreachable;
   }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(to.port);
   address.sin_addr = ToInAddr(to.address);
-  bool connected =
-      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  if (!connected && errno == EINPROGRESS) {
+  int error =
+      connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+  if (error == EINPROGRESS) {
     pollfd ready{socket, POLLOUT, 0};
-    int error = 0;
     socklen_t length = sizeof error;
-    connected = poll(&ready, 1, static_cast<int>(wait.count())) == 1 &&
-                getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    if (poll(&ready, 1, static_cast<int>(wait.count())) != 1 ||
+        getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+      error = ETIMEDOUT;
   }
   close(socket);
-  return connected;
+  return AttemptOf(error);
 }
 
 }  // namespace quenby

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/help_formatter.h"
 #include "emulator/helper_run.h"
 #include "testbed/description_rules.h"
 #include "testbed/lan_bed.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
       "Builds emulated LANs of storage devices out of network namespaces (as root), runs "
       "commands on their PC, and removes them.",
       "lanbed"};
+  // Each subcommand a section of the manual page.
+  app.formatter(quenby::HelpFormatter());
   app.set_version_flag("--version", std::string("lanbed ") + QUENBY_VERSION,
                        "print the version and end");
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");

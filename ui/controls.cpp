@@ -44,6 +44,10 @@ void ListView::InsertColumn(int column, std::string_view heading, int width) con
                reinterpret_cast<LPARAM>(&entry));
 }
 
+void ListView::SetColumnWidth(int column, int width) const {
+  SendMessageA(hwnd(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+}
+
 int ListView::InsertRow(int row, std::string_view text) const {
   auto buffer = Writable(text);
   LVITEMA item{};

@@ -34,6 +34,7 @@ class ListView : public Control {
  public:
   void SetExtendedStyle(DWORD style) const;
   void InsertColumn(int column, std::string_view heading, int width) const;
+  void SetColumnWidth(int column, int width) const;
   // Inserts a row at `row` with `text` in column 0; the row's index, or -1.
   int InsertRow(int row, std::string_view text) const;
   void SetCell(int row, int column, std::string_view text) const;

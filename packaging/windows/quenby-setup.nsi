@@ -80,6 +80,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION
 !macro RemoveProgramFiles FOLDER
   Delete "${FOLDER}\quenby.exe"
   Delete "${FOLDER}\quenbyctl.exe"
+  Delete "${FOLDER}\docs\windows.md"
+  RMDir "${FOLDER}\docs"
   Delete "${FOLDER}\${UNINSTALLER}"
   Delete "${FOLDER}\${SETUP_LOG}"
   RMDir "${FOLDER}"
@@ -97,18 +99,28 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "OriginalFilename" "quenby-setup-${VERSION
 ; and the uninstaller removes these two and nothing else.
 !define RULE "${PRODUCT}"
 
-; The inbound rule of one program of this folder, in place of any earlier one of that name (an
-; install over an earlier copy, in this folder or another). $R2 holds the open log.
+; The inbound rules of one program of this folder, in place of any earlier ones of that name (an
+; install over an earlier copy, in this folder or another). Two rules of one name: on private and
+; domain networks from any address (a device of another subnet is what the program is for); on
+; public ones (a PC cabled straight to a device, a LAN Windows cannot identify) from the local
+; subnet only. $R2 holds the open log.
 !macro AddFirewallRule PROGRAM
   !insertmacro Netsh 'delete rule name="${RULE} (${PROGRAM})" dir=in'
   !insertmacro Netsh 'add rule name="${RULE} (${PROGRAM})" dir=in action=allow program="$INSTDIR\${PROGRAM}" protocol=UDP profile=private,domain enable=yes'
   ${If} $R0 == 0
-    StrCpy $R3 'Added the firewall rule "${RULE} (${PROGRAM})": inbound UDP on private and \
-domain networks.'
+    !insertmacro Netsh 'add rule name="${RULE} (${PROGRAM})" dir=in action=allow program="$INSTDIR\${PROGRAM}" protocol=UDP profile=public remoteip=localsubnet enable=yes'
+    ${If} $R0 == 0
+      StrCpy $R3 'Added the firewall rule "${RULE} (${PROGRAM})": inbound UDP on private and \
+domain networks, and on public ones from the local subnet.'
+    ${Else}
+      StrCpy $R3 'Added the firewall rule "${RULE} (${PROGRAM})": inbound UDP on private and \
+domain networks; its part for public networks could not be added (netsh: $R0), so there the \
+devices$\' answers may not reach ${PROGRAM}.'
+    ${EndIf}
   ${Else}
     StrCpy $R3 'The firewall rule "${RULE} (${PROGRAM})" could not be added (netsh: $R0): the \
 devices$\' answers may not reach ${PROGRAM}. An administrator can add it as the README of the \
-portable copy shows; docs/windows.md, "The firewall", tells more.'
+portable copy shows; docs\windows.md in this folder, "The firewall", tells more.'
   ${EndIf}
   DetailPrint "$R3"
   FileWrite $R2 "$R3$\r$\n"
@@ -153,6 +165,10 @@ Section "-Program" SecProgram
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\quenby.exe"
   File "${PROGRAMS}\quenbyctl.exe"
+  ; The page that quenbyctl.exe's messages name.
+  SetOutPath "$INSTDIR\docs"
+  File "${WINDOWS_PAGE}"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
   ; A log of this install only: what an earlier one wrote goes.
@@ -229,6 +245,8 @@ Section "Uninstall"
   !insertmacro un.DeleteProgramFile "quenbyctl.exe"
   !insertmacro un.RemoveFirewallRule "quenby.exe"
   !insertmacro un.RemoveFirewallRule "quenbyctl.exe"
+  Delete "$INSTDIR\docs\windows.md"
+  RMDir "$INSTDIR\docs"
   Delete "$INSTDIR\${UNINSTALLER}"
   Delete "$INSTDIR\${SETUP_LOG}"
   RMDir "$INSTDIR"

@@ -1,6 +1,7 @@
 // The window on a screen at 150 % (144 DPI), in a Wine prefix of its own whose LogPixels was set
 // before any window opened (tests/gui/high_dpi_prefix.sh): the lists' columns are half as wide
-// again as at 96 DPI, and every heading fits its column whole.
+// again as at 96 DPI, and every heading fits its column whole; moved to a screen of another
+// scale, they follow it.
 #include <sstream>
 
 #include "resources/resource_ids.h"
@@ -57,6 +58,34 @@ TEST(HighDpiWindow, ColumnsAreScaledAndEveryHeadingIsWhole) {
     }
   }
   window.session().Capture(ShotPath("high-dpi-window"));
+}
+
+// Moved to a screen of another scale, the window's columns follow that screen's DPI, and come
+// back when it returns.
+TEST(HighDpiWindow, ColumnsFollowAMoveToAScreenOfAnotherScale) {
+  lanbed::LanBed bed(Bed("gui-dpimove", 1, {PcInterface(0)}, {Device(0, 10, "NAS-A")}));
+  Window window(bed);
+  const auto widths = [&window](int list) {
+    std::vector<int> found;
+    for (const Column& column : Columns(window, list)) found.push_back(column.width);
+    return found;
+  };
+  const struct {
+    int dpi;
+    std::vector<int> devices, volumes;
+  } screens[] = {
+      {96, {94, 81, 81, 81}, {120, 100}},
+      {120, {118, 101, 101, 101}, {150, 125}},
+      {144, {141, 122, 122, 122}, {180, 150}},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.dpi);
+    window.Drive({"dpi-changed " + std::to_string(screen.dpi)});
+    EXPECT_EQ(widths(IDC_DEVICE_LIST), screen.devices);
+    EXPECT_EQ(widths(IDC_VOLUME_LIST), screen.volumes);
+  }
+  // Still answering after its icons were made and destroyed for each screen.
+  EXPECT_EQ(window.Drive({"exists"}), "yes\n");
 }
 
 }  // namespace

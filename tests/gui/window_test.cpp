@@ -1,5 +1,7 @@
 // The main window under Wine on an emulated LAN: start-up, the device list and its click, the
 // drive letters, the About box and the ways the program ends.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "resources/resource_ids.h"
@@ -70,17 +72,27 @@ json ChoiceDrives() {
 TEST(Window, ListsTheDeviceTableInItsOrder) {
   lanbed::LanBed bed(ChoiceBed());
   Window window(bed);
-  // The command-line front end discovers in the same Wine, so with the same interface order.
-  // On the first LAN the devices answer in the order B, FARAWAY, A (their reply delays): the
-  // list follows the table, not the names or addresses.
+  // The command-line front end discovers in the same Wine, each interface's devices in the
+  // table's order; it numbers the interfaces by address, the window takes them in the host
+  // name's order, so its interfaces' groups come in the order the window shows them. On the
+  // first LAN the devices answer in the order B, FARAWAY, A (their reply delays): the list
+  // follows the table, not the names or addresses.
   const auto result = RunWine(bed, "quenbyctl.exe", {"discover", "--json"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  std::vector<std::vector<std::string>> expected;
-  for (const json& device : json::parse(result.out)) {
-    expected.push_back({device["name"], device["ip"], device["netmask"], device["gateway"]});
-  }
-  ASSERT_EQ(expected.size(), 4u);
   const auto rows = window.List(IDC_DEVICE_LIST);
+  std::vector<std::pair<int, std::vector<std::string>>> found;  // the group's first row, the cells
+  std::map<std::string, int> group_row;                         // by interface address
+  for (const json& device : json::parse(result.out)) {
+    const int row = RowOf(rows, device["name"]);
+    const auto group = group_row.try_emplace(device["local_ip"].get<std::string>(), row).first;
+    found.push_back(
+        {group->second, {device["name"], device["ip"], device["netmask"], device["gateway"]}});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::vector<std::string>> expected;
+  for (const auto& [group, cells] : found) expected.push_back(cells);
+  ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(Cells(rows), expected);
   EXPECT_LT(RowOf(rows, "VELTROW-B"), RowOf(rows, "FARAWAY"));
   EXPECT_LT(RowOf(rows, "FARAWAY"), RowOf(rows, "VELTROW-A"));

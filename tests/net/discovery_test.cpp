@@ -353,8 +353,54 @@ TEST(Discovery, NothingFoundIsNoError) {
   const auto table = bed.RunInPc({Program("quenbyctl"), "discover"});
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_EQ(table.out.substr(0, 4), "NAME");
+  EXPECT_EQ(table.err.rfind("quenbyctl: no device answered; a firewall on this PC may drop", 0), 0u)
+      << table.err;
   EXPECT_EQ(DiscoverJson(bed), json::array());
   ExpectFastListsTheSame(bed, json::array());
+}
+
+// The PC's own firewall drops the devices' answers, as a default host firewall does: every
+// search says what to allow, and the rule it names for nftables lets them in.
+TEST(Discovery, AFirewallThatDropsTheAnswersIsNamed) {
+  lanbed::LanBed bed(Bed("firewall", 1, {PcInterface(0)}, {Device(0, 10, "NAS-A")}));
+  const auto nft = [&](const std::vector<std::string>& words) {
+    std::vector<std::string> command{"ip", "netns", "exec", bed.pc_namespace(), "nft"};
+    command.insert(command.end(), words.begin(), words.end());
+    return lanbed::Run(command);
+  };
+  ASSERT_EQ(nft({"add table inet filter"}).exit_code, 0);
+  ASSERT_EQ(nft({"add chain inet filter input { type filter hook input priority 0; policy drop; }"})
+                .exit_code,
+            0);
+  ASSERT_EQ(nft({"add rule inet filter input ct state established,related accept"}).exit_code, 0);
+  const auto quenbyctl = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), Program("quenbyctl"));
+    return bed.RunInPc(arguments);
+  };
+  const std::string hint =
+      "a firewall on this PC may drop the devices' answers (inbound UDP to port 13579); allow "
+      "them, for nftables: nft insert rule inet filter input udp dport 13579 accept; for ufw: "
+      "ufw allow 13579/udp; for firewalld: firewall-cmd --add-port=13579/udp (each as root)\n";
+  const auto listed = quenbyctl({"discover"});
+  EXPECT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.err, "quenbyctl: no device answered; " + hint);
+  const auto by_address = quenbyctl({"codepage", "--device", "10.77.1.10"});
+  EXPECT_EQ(by_address.exit_code, 3);
+  EXPECT_EQ(by_address.err,
+            "quenbyctl: no device at 10.77.1.10 answered discovery, nor did any other: " + hint);
+  const auto by_name = quenbyctl({"codepage", "--device", "NAS-A"});
+  EXPECT_EQ(by_name.exit_code, 3);
+  EXPECT_EQ(by_name.err,
+            "quenbyctl: no device named 'NAS-A' answered discovery, nor did any other: " + hint);
+
+  ASSERT_EQ(nft({"insert rule inet filter input udp dport 13579 accept"}).exit_code, 0);
+  const auto allowed = quenbyctl({"discover", "--json"});
+  EXPECT_EQ(allowed.err, "");
+  EXPECT_EQ(json::parse(allowed.out, nullptr, false).size(), 1u) << allowed.out;
+  // A device that is not there, beside one that answers, is no firewall's doing.
+  const auto absent = quenbyctl({"codepage", "--device", "10.77.1.99"});
+  EXPECT_EQ(absent.exit_code, 3);
+  EXPECT_EQ(absent.err, "quenbyctl: no device at 10.77.1.99 answered discovery\n");
 }
 
 TEST(Discovery, ACommandActsOnlyOnTheDeviceDiscoverLists) {

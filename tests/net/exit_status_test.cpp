@@ -82,7 +82,8 @@ TEST(ExitStatus, QuenbyctlUsageErrors) {
   const auto bare = RunIsolated({Program("quenbyctl")});
   EXPECT_EQ(bare.exit_code, 2);
   EXPECT_EQ(bare.err.rfind("quenbyctl: a subcommand is required\n", 0), 0u) << bare.err;
-  for (const char* word : {"Usage:", "discover", "set-static", "--timeout", "Exit status"})
+  for (const char* word : {"Usage:", "discover", "set-static", "--timeout", "Exit status",
+                           "; 130 Ctrl-C ended the run"})
     EXPECT_NE(bare.err.find(word), std::string::npos) << word;
   // A failure that --json asked for is also an object on standard output.
   const auto as_json =
@@ -98,7 +99,7 @@ TEST(ExitStatus, QuenbyctlVersionAndManualPage) {
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "quenbyctl 4.5.0.0\n");
   const std::string manual = lanbed::ReadFile(Program("quenbyctl.1"));
-  for (const char* word : {".TH QUENBYCTL", "\\-\\-timeout", "Exit status"})
+  for (const char* word : {".TH QUENBYCTL", "\\-\\-timeout", "Exit status", "130 Ctrl\\-C"})
     EXPECT_NE(manual.find(word), std::string::npos) << word;
   // Each subcommand a subsection, its description a paragraph of its own, no label after it.
   for (const char* heading : {".SS \"discover:\"", ".SS \"set-static:\"", ".SS \"web:\""})

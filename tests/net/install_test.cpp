@@ -99,8 +99,9 @@ std::string StandInNote(const json& files) {
   const std::size_t stand_ins = StandInCount(files);
   if (stand_ins == 0) return "";
   return "quenbyctl: " + std::to_string(stand_ins) + " of the " + std::to_string(files.size()) +
-         " files written " + (stand_ins == 1 ? "is a" : "are") +
-         " stand-ins that do nothing on a device (this build carries no real file for " +
+         " files written " +
+         (stand_ins == 1 ? "is a stand-in that does" : "are stand-ins that do") +
+         " nothing on a device (this build carries no real file for " +
          (stand_ins == 1 ? "it" : "them") + ")\n";
 }
 
@@ -181,6 +182,20 @@ TEST_F(InstallLanguage, RefusesWhatTheWindowRefusesBeforeAnythingIsSent) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, std::string("quenbyctl: ") + kFirmwareMessage + "\n");
   EXPECT_EQ(bed_->DeviceSets(0).size(), before);
+}
+
+TEST_F(InstallLanguage, AMissingSmbPasswordNamesTheVariableThatIsRead) {
+  // The administrator's variable is set, the SMB login's is not, and standard input is empty.
+  const std::size_t before = bed_->DeviceSets(6).size();
+  const auto result = Ctl(
+      *bed_,
+      {"install-language", "--device", Address(16), "--language", "850", "--smb-user", "quenby"},
+      {"QUENBY_PASSWORD=s3cret"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err,
+            "quenbyctl: no password given: standard input ended before a line (set "
+            "QUENBY_SMB_PASSWORD, or give one line; an empty line is the empty password)\n");
+  EXPECT_EQ(bed_->DeviceSets(6).size(), before);
 }
 
 TEST_F(InstallLanguage, AFileThatFailsEndsWithStopAndSaysWhy) {
@@ -358,7 +373,7 @@ TEST(InstallOnTwins, EveryConnectionGoesToTheDeviceOfTheInterfaceChosen) {
   // The web page check leaves by the interface chosen: TWIN-B has no page, TWIN-A has one.
   const auto web_b = Ctl(bed, {"web", "--device", Address(10), "--iface", "1"});
   EXPECT_EQ(web_b.exit_code, 1) << web_b.out;
-  EXPECT_NE(web_b.err.find("quenbyctl: Device is no longer available.\n"), std::string::npos)
+  EXPECT_NE(web_b.err.find("quenbyctl: nothing listens at http://10.77.1.10"), std::string::npos)
       << web_b.err;
   const auto web_a = Ctl(bed, {"web", "--device", Address(10), "--iface", "0"});
   EXPECT_EQ(web_a.exit_code, 0) << web_a.err;

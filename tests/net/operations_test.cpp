@@ -124,9 +124,12 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   EXPECT_EQ(Ctl(bed, On({"login"}, {"--device", "10.77.1.11"})).out,
             "login accepted (result 255)\n");
 
+  // A refusal and silence are told apart.
   const auto refused = Ctl(bed, On({"login"}), "wrong");
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_TRUE(SaysOneLine(refused, "refused the login or did not answer"));
+  EXPECT_TRUE(SaysOneLine(refused,
+                          "10.77.1.10 refused the login of 'admin': wrong user name or "
+                          "password"));
   EXPECT_EQ(refused.out, "");
 
   const auto other_user = Ctl(bed, On({"login", "--user", "guest"}));
@@ -136,11 +139,24 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   const double seconds = SecondsOf([&] {
     silent = Ctl(bed, On({"login"}, {"--device", "10.77.1.12"}));
   });
-  EXPECT_EQ(silent.exit_code, 1);
-  EXPECT_TRUE(SaysOneLine(silent, "refused the login or did not answer"));
+  EXPECT_EQ(silent.exit_code, 4);  // silence, its own status
+  EXPECT_TRUE(SaysOneLine(silent, "10.77.1.12 did not answer the login"));
   // Discovery ends with the device's answer; then the login's 1.1 s.
   EXPECT_GT(seconds, 1.1);
   EXPECT_LT(seconds, 5.0);  // the unit tests pin the exact limit
+
+  // The administrator's login before a move, the same.
+  const auto silent_admin = Ctl(bed, On({"set-dhcp"}, {"--device", "10.77.1.12"}));
+  EXPECT_EQ(silent_admin.exit_code, 4);
+  EXPECT_TRUE(SaysOneLine(silent_admin,
+                          "the device did not answer the administrator login; "
+                          "nothing was changed"));
+  const auto refused_admin = Ctl(bed, On({"set-dhcp"}), "wrong");
+  EXPECT_EQ(refused_admin.exit_code, 1);
+  EXPECT_TRUE(SaysOneLine(refused_admin,
+                          "the device refused the administrator password; "
+                          "nothing was changed"));
+  EXPECT_TRUE(bed.DeviceSets(0).empty());
 
   // The password reached the device, and its log does not hold it.
   EXPECT_EQ(bed.DeviceLog(0).find("70772d31"), std::string::npos);  // "pw-1" in hex
@@ -158,7 +174,7 @@ TEST(Operations, PasswordFromStandardInput) {
   const auto empty_line = bed.RunInPc({"sh", "-c", "printf '\\n' | \"$@\"", "sh",
                                        Program("quenbyctl"), "login", "--device", "10.77.1.10"});
   EXPECT_EQ(empty_line.exit_code, 1) << empty_line.err;
-  EXPECT_TRUE(SaysOneLine(empty_line, "refused the login or did not answer"));
+  EXPECT_TRUE(SaysOneLine(empty_line, "refused the login of 'admin'"));
   // No line at all is no password: nothing is sent for it, and no Set follows.
   const std::size_t heard = bed.DeviceLog(0).size();
   for (const char* command : {"login", "set-dhcp"}) {
@@ -189,21 +205,35 @@ TEST(Operations, PasswordOnATerminal) {
   EXPECT_NE(waited.shown.find("no result within the timeout of 1 s"), std::string::npos);
   EXPECT_TRUE(waited.echo_after);
 
-  // Ended at the question by Ctrl-C, a kill or the terminal closing: the echo back, the
-  // question's line ended, and the signal ends the run as it would have.
+  // Ended at the question by Ctrl-C, a kill or the terminal closing: the echo back and the
+  // question's line ended; Ctrl-C then ends the run as it does anywhere else (status 130, and
+  // the JSON object with --json), the other signals end it as they would have.
   const auto asked = [](const std::string& shown) {
     return shown.find("Password for admin on 10.77.1.10: ") != std::string::npos;
   };
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const TerminalRun ended = OnTerminal(bed, On({"login"}), {}, asked, signal);
-    EXPECT_EQ(ended.signal, signal) << ended.shown;
+    if (signal == SIGINT) {
+      EXPECT_EQ(ended.exit_code, 130) << ended.shown;
+      EXPECT_NE(ended.shown.find("\r\nquenbyctl: interrupted by Ctrl-C"), std::string::npos)
+          << ended.shown;
+    } else {
+      EXPECT_EQ(ended.signal, signal) << ended.shown;
+    }
     EXPECT_TRUE(ended.echo_after) << signal;
     EXPECT_NE(ended.shown.find("Password for admin on 10.77.1.10: \r\n"), std::string::npos)
         << ended.shown;
   }
+  const TerminalRun as_json = OnTerminal(bed, On({"login", "--json"}), {}, asked);
+  EXPECT_EQ(as_json.exit_code, 130) << as_json.shown;
+  EXPECT_NE(as_json.shown.find("{\"device\":\"10.77.1.10\",\"error\":\"interrupted by Ctrl-C\","
+                               "\"interrupted\":true}"),
+            std::string::npos)
+      << as_json.shown;
+  EXPECT_TRUE(as_json.echo_after);
   // The administrator's question before a move too; nothing is Set.
   const TerminalRun moving = OnTerminal(bed, On({"set-static", "--ip", "10.77.1.50"}), {}, asked);
-  EXPECT_EQ(moving.signal, SIGINT) << moving.shown;
+  EXPECT_EQ(moving.exit_code, 130) << moving.shown;
   EXPECT_TRUE(moving.echo_after);
   EXPECT_TRUE(bed.DeviceSets(0).empty());
 
@@ -444,7 +474,7 @@ TEST(Operations, MistypedAddressesReachNoDevice) {
       {ip("10.77.1.50 "), "not four"},
       {ip("10.77.1.50."), "not four"},  // trailing dot
       {ip("0x0a.77.1.50"), "not four"},
-      {ip("127.0.0.1"), "--ip '127.0.0.1': IP address input error. Please try again."},
+      {ip("127.0.0.5"), "--ip '127.0.0.5': a loopback address, which never leaves this PC"},
       {ip("10.77.1.0"), "Invalid IP address in 4th digit. It should be 1-254."},
       {On({"set-static", "--ip", "10.77.1.50", "--netmask", "255.0.255.0"}),
        "--netmask '255.0.255.0': its ones are not contiguous"},  // holes
@@ -460,6 +490,9 @@ TEST(Operations, MistypedAddressesReachNoDevice) {
       {On({"codepage", "--group", "10.77.1.1"}), "not a multicast group"},
       // Addresses no device can have, moved to or looked for: at once, before any discovery.
       {ip("224.1.1.1"), "--ip '224.1.1.1': a multicast group"},
+      {ip("239.255.255.250"), "--ip '239.255.255.250': a multicast group"},
+      {ip("255.255.255.255"), "--ip '255.255.255.255': the limited broadcast address"},
+      {On({"codepage", "--iface", "2"}), "--iface: no interface '2' among the 1 listed: 0 "},
       {ip("240.1.1.1"), "--ip '240.1.1.1': reserved (240.0.0.0/4, class E)"},
       {On({"set-static", "--ip", "10.77.1.127", "--netmask", "255.255.255.128"}),
        "--ip '10.77.1.127': the broadcast address of the netmask 255.255.255.128"},
@@ -503,6 +536,16 @@ TEST(Operations, StaticAddressChangesOnlyWhatIsNamed) {
                                                              {"netmask", "255.255.255.0"},
                                                              {"gateway", ""}}));
   EXPECT_TRUE(bed.DeviceSets(0).empty());
+
+  // A netmask that leaves the device's gateway outside the new subnet is refused unless
+  // --gateway says what the gateway is to be.
+  const auto outside = Ctl(
+      bed, On({"set-static", "--ip", "10.77.1.49", "--netmask", "255.255.255.252", "--dry-run"}));
+  EXPECT_EQ(outside.exit_code, 2);
+  EXPECT_TRUE(SaysOneLine(outside, "the device's gateway 10.77.1.1 lies outside 10.77.1.48/30"));
+  const auto named = Ctl(bed, On({"set-static", "--ip", "10.77.1.49", "--netmask",
+                                  "255.255.255.252", "--gateway", "none", "--dry-run"}));
+  EXPECT_EQ(named.exit_code, 0) << named.err;
 
   // The netmask and gateway the device has go with the new address.
   ASSERT_EQ(Ctl(bed, On({"set-static", "--ip", "10.77.1.50"})).exit_code, 0);
@@ -734,12 +777,18 @@ TEST(Operations, DeviceByTheNameDiscoverLists) {
   const auto twins = Ctl(bed, {"codepage", "--device", "TWIN"});
   EXPECT_EQ(twins.exit_code, 2);
   // In the order discover lists them, which is the order their answers came.
-  EXPECT_TRUE(SaysOneLine(twins, "devices at several addresses are named TWIN: 10.77.1.1"));
+  EXPECT_TRUE(SaysOneLine(twins, "devices at several addresses are named 'TWIN': 10.77.1.1"));
   EXPECT_NE(twins.err.find("10.77.1.11"), std::string::npos);
   EXPECT_NE(twins.err.find("10.77.1.12"), std::string::npos);
   const auto unknown = Ctl(bed, {"codepage", "--device", "nas-a"});  // the exact name only
   EXPECT_EQ(unknown.exit_code, 3);
-  EXPECT_TRUE(SaysOneLine(unknown, "no device named nas-a answered discovery"));
+  EXPECT_TRUE(SaysOneLine(unknown,
+                          "no device named 'nas-a' answered discovery; 'NAS-A' at "
+                          "10.77.1.10 differs only in case"));
+  // No name at all is refused before anything is sent.
+  const auto empty = Ctl(bed, {"codepage", "--device", ""});
+  EXPECT_EQ(empty.exit_code, 2);
+  EXPECT_TRUE(SaysOneLine(empty, "--device '': an empty name or address"));
   // Mistyped addresses stay addresses: refused before anything is sent.
   const auto mistyped = Ctl(bed, {"codepage", "--device", "10.77.1.010"});
   EXPECT_EQ(mistyped.exit_code, 2);

@@ -179,6 +179,41 @@ TEST_F(SmbWriter, WritesToADeviceThatSpeaksOnlySmb1) {
   EXPECT_EQ(outcomes[1].reason, "the folder HDD_1/none does not exist");
 }
 
+// The site's smb.conf is read, and its own floor of dialects stays: one above SMB1 shuts out the
+// SMB1-only device, and the reason says which setting did; an SMB1 floor, or none, lets it in.
+// The PC's namespace gets an /etc/samba of its own (ip netns exec mounts /etc/netns/NS/samba).
+TEST_F(SmbWriter, KeepsTheSitesOwnFloorOfDialects) {
+  const std::string site = "/etc/netns/" + bed_->pc_namespace() + "/samba";
+  std::filesystem::create_directories(site);
+  const struct {
+    std::string settings;
+    bool smb1_written;
+  } cases[] = {
+      {"[global]\n  client min protocol = SMB2\n", false},
+      {"[global]\n  include = " + site + "/floor.conf\n", false},  // as the library reads it
+      {"[global]\n  client min protocol = NT1\n", true},
+      {"[global]\n  workgroup = OFFICE\n", true},  // no floor of its own: this run's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    lanbed::WriteFile(site + "/smb.conf", c.settings);
+    lanbed::WriteFile(site + "/floor.conf", "client min protocol = SMB2\n");
+    const auto smb1 = Probe(*bed_, 12, {"1:HDD_1/floor"});
+    ASSERT_EQ(smb1.size(), 1u);
+    EXPECT_EQ(smb1[0].written, c.smb1_written) << smb1[0].reason;
+    if (!c.smb1_written) {
+      EXPECT_NE(smb1[0].reason.find("(/etc/samba/smb.conf sets client min protocol = SMB2, which "
+                                    "this run keeps: a device that speaks only SMB1 needs NT1)"),
+                std::string::npos)
+          << smb1[0].reason;
+    }
+    const auto newer = Probe(*bed_, 10, {"1:HDD_1/floor"});
+    ASSERT_EQ(newer.size(), 1u);
+    EXPECT_TRUE(newer[0].written) << newer[0].reason;
+  }
+  std::filesystem::remove_all(site);
+}
+
 TEST_F(SmbWriter, SaysWhenTheDeviceDoesNotAnswerSmb) {
   // The device's address answers, but not on the SMB port.
   const auto outcomes = Probe(*bed_, 13, {"1:HDD_1/x"});

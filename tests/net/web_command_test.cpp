@@ -1,6 +1,6 @@
-// quenbyctl web on an emulated LAN: the address of a device whose web page answers, "Device is no
-// longer available." for one whose page does not, and --open with a stand-in xdg-open on PATH
-// that records its arguments (no browser runs).
+// quenbyctl web on an emulated LAN: the address of a device whose web page answers, why not for
+// one whose page does not (nothing listens, silence, no way there), and --open with a stand-in
+// xdg-open on PATH that records its arguments (no browser runs).
 #include <sys/stat.h>
 
 #include "tests/net/net_fixture.h"
@@ -38,6 +38,10 @@ std::string StandInOpener(const lanbed::LanBed& bed, const std::string& record, 
   return folder;
 }
 
+const std::string kNothingListens =
+    "nothing listens at http://10.77.1.11: the device refused the connection to its web server "
+    "(port 80)";
+
 bool Exists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
@@ -55,7 +59,7 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
   EXPECT_EQ(json::parse(as_json.out, nullptr, false),
             (json{{"device", "10.77.1.10"}, {"url", "http://10.77.1.10"}, {"opened", false}}));
 
-  // No page: the window's verdict and message; nothing opened.
+  // No page: the window's verdict, said as what happened; nothing opened.
   const std::string record = bed.folder() + "/opened-args";
   const std::string opener = StandInOpener(bed, record, 0);
   for (const bool open : {false, true}) {
@@ -63,14 +67,14 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
     if (open) arguments.push_back("--open");
     const auto gone = Web(bed, arguments, opener + ":/usr/bin:/bin");
     EXPECT_EQ(gone.exit_code, 1) << open;
-    EXPECT_EQ(gone.err, "quenbyctl: Device is no longer available.\n");
+    EXPECT_EQ(gone.err, "quenbyctl: " + kNothingListens + "\n");
     EXPECT_EQ(gone.out, "");
   }
   EXPECT_FALSE(Exists(record)) << "opened a page that did not answer";
   const auto gone_json = Web(bed, {"--device", "10.77.1.11", "--json"});
   EXPECT_EQ(gone_json.exit_code, 1);
   EXPECT_EQ(json::parse(gone_json.out, nullptr, false),
-            (json{{"error", "Device is no longer available."}, {"device", "10.77.1.11"}}));
+            (json{{"error", kNothingListens}, {"device", "10.77.1.11"}}));
 
   const struct {
     std::vector<std::string> arguments;
@@ -106,8 +110,48 @@ TEST(WebCommand, ADeviceThatIgnoresTheConnectionIsGoneAfterTheWait) {
   lanbed::CommandResult silent;
   const double seconds = SecondsOf([&] { silent = Web(bed, {"--device", "10.77.1.10"}); });
   EXPECT_EQ(silent.exit_code, 1);
-  EXPECT_EQ(silent.err, "quenbyctl: Device is no longer available.\n");
+  EXPECT_EQ(silent.err,
+            "quenbyctl: the device did not answer the connection to http://10.77.1.10 within 2 "
+            "s: a firewall may drop it, or its web server is busy\n");
   EXPECT_LT(seconds, 10) << "waited past the window's wait";
+}
+
+// Devices that answer discovery but whose page the PC has no way to: one at a self-assigned
+// address, one outside the subnet of the interface it answered on whose route leaves by the
+// PC's other interface. Each is told for what it is, at once.
+TEST(WebCommand, APageWithNoWayThereSaysWhy) {
+  json self_assigned = Device(0, 30, "NAS-AUTOIP");
+  self_assigned["nasemu"]["ip"] = "169.254.30.30";
+  self_assigned["nasemu"]["netmask"] = "255.255.0.0";
+  self_assigned["nasemu"]["gateway"] = "0.0.0.0";
+  self_assigned["nasemu"]["device_id"] = "00d0b801fe1e";
+  json elsewhere = Device(0, 40, "NAS-ELSEWHERE");
+  elsewhere["nasemu"]["ip"] = "10.77.2.40";
+  elsewhere["nasemu"]["gateway"] = "10.77.2.1";
+  elsewhere["nasemu"]["device_id"] = "00d0b801fe28";
+  auto bed = lanbed::LanBed(
+      Bed("pw-noway", 2, {PcInterface(0), PcInterface(1)}, {self_assigned, elsewhere}));
+  const struct {
+    std::string device;
+    std::string says;
+  } cases[] = {
+      {"169.254.30.30",
+       "quenbyctl: http://169.254.30.30 did not answer: 169.254.30.30 is a self-assigned address "
+       "(the device found no DHCP server), which this PC does not reach from 10.77.1.2; give the "
+       "device an address of that LAN (quenbyctl set-static), or this PC one in 169.254.0.0/16\n"},
+      {"10.77.2.40",
+       "quenbyctl: http://10.77.2.40 did not answer: the system's route to 10.77.2.40 leaves "
+       "by 10.77.2.2, not by 10.77.1.2 where the device answered\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    lanbed::CommandResult result;
+    const double seconds = SecondsOf([&] { result = Web(bed, {"--device", c.device}); });
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, c.says);
+    EXPECT_EQ(result.out, "");
+    EXPECT_LT(seconds, 10);
+  }
 }
 
 TEST(WebCommand, OpensThePageWithXdgOpenAndSaysWhenItCannot) {

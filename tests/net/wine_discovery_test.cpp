@@ -6,13 +6,11 @@
 namespace quenby::test {
 namespace {
 
-// Every field but the interface index: Wine lists the host's addresses in an order of its own.
+// Every field, the interface index too: both builds number the interfaces by address, though
+// Wine lists the host's addresses in an order of its own.
 std::set<std::string> Rows(const json& devices) {
   std::set<std::string> rows;
-  for (json device : devices) {
-    device.erase("iface");
-    rows.insert(device.dump());
-  }
+  for (const json& device : devices) rows.insert(device.dump());
   return rows;
 }
 
@@ -43,8 +41,8 @@ TEST(WineDiscovery, NoDeviceNamesTheFirewall) {
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_NE(WithoutCarriageReturns(result.err)
                   .find("quenbyctl: no device answered; the Windows firewall may block the "
-                        "devices' answers to this program (inbound UDP): see docs/windows.md, "
-                        "\"The firewall\"\n"),
+                        "devices' answers to this program (inbound UDP): see docs\\windows.md "
+                        "beside quenbyctl.exe, \"The firewall\"\n"),
               std::string::npos)
         << arguments.back() << ": " << result.err;
   }
@@ -75,11 +73,13 @@ TEST(WineDiscovery, LostAndLateAnswersAreOutlastedAndTwinsRefused) {
   EXPECT_NE(err.find("devices of different ids answer for 10.77.1.10"), std::string::npos) << err;
   EXPECT_NE(err.find("  first  interface "), std::string::npos) << err;
   EXPECT_NE(err.find("  twin  interface "), std::string::npos) << err;
-  // Wine orders the interfaces its own way: choose the twin's by its address.
-  const auto chosen =
-      RunWine(bed, "quenbyctl.exe", {"codepage", "--device", "10.77.1.10", "--iface", "10.77.2.2"});
-  EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
-  EXPECT_EQ(WithoutCarriageReturns(chosen.out), "codepage=850\n");
+  // The twin's interface, by its address and by its number, which is Linux's too.
+  for (const char* iface : {"10.77.2.2", "1"}) {
+    const auto chosen =
+        RunWine(bed, "quenbyctl.exe", {"codepage", "--device", "10.77.1.10", "--iface", iface});
+    EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+    EXPECT_EQ(WithoutCarriageReturns(chosen.out), "codepage=850\n") << iface;
+  }
   StopWine(bed);
 }
 

@@ -134,7 +134,19 @@ TEST_F(DebianPackage, ManualPagesSayWhatTheHelpSays) {
       EXPECT_NE(page.find(option), std::string::npos) << program << "'s page lacks " << option;
     }
     EXPECT_NE(page.find("Exit status"), std::string::npos) << program;
+    // No group label runs into a description ("remove the LAN Positionals:"): each starts a
+    // line or a heading of its own.
+    for (const std::string label : {"Positionals:", "Options:"})
+      for (std::size_t at = page.find(label); at != std::string::npos;
+           at = page.find(label, at + 1))
+        EXPECT_TRUE(at > 0 && (page[at - 1] == '\n' || page[at - 1] == '"'))
+            << program << ": " << page.substr(at < 30 ? 0 : at - 30, 60);
   }
+  // Each of lanbed's subcommands a subsection of its own.
+  const std::string lanbed =
+      lanbed::Run({"gzip", "-dc", root_ + "/usr/share/man/man1/lanbed.1.gz"}).out;
+  for (const char* heading : {".SS \"run:\"", ".SS \"up:\"", ".SS \"down:\""})
+    EXPECT_NE(lanbed.find(heading), std::string::npos) << heading;
 }
 
 TEST_F(DebianPackage, DeclaresWhatItNeeds) {

@@ -28,6 +28,12 @@ std::string Wide(const std::string& text) {
   return wide;
 }
 
+std::string WithWindowsLineEnds(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 TEST(WindowsPackages, SetupCarriesItsOwnVersion) {
   const std::string setup = lanbed::ReadFile(QUENBY_SETUP);
   // VS_FIXEDFILEINFO begins with its signature; file and product version follow it.
@@ -52,12 +58,17 @@ TEST(WindowsPackages, ZipHoldsTheProgramsAndHowToStartThem) {
   std::set<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
-  EXPECT_EQ(files, (std::set<std::string>{"quenby-4.5.0/README.txt", "quenby-4.5.0/quenby.exe",
-                                          "quenby-4.5.0/quenbyctl.exe"}));
+  EXPECT_EQ(files,
+            (std::set<std::string>{"quenby-4.5.0/README.txt", "quenby-4.5.0/quenby.exe",
+                                   "quenby-4.5.0/quenbyctl.exe", "quenby-4.5.0/docs/windows.md"}));
   for (const char* name : {"quenby.exe", "quenbyctl.exe"})
     EXPECT_TRUE(lanbed::ReadFile(folder + "/quenby-4.5.0/" + name) ==
                 lanbed::ReadFile(std::string(QUENBY_WIN32_OUT) + "/" + name))
         << name << " differs from the build";
+  // The page quenbyctl.exe's messages name, where they name it: the project's, line for line,
+  // with Windows line ends.
+  EXPECT_EQ(lanbed::ReadFile(folder + "/quenby-4.5.0/docs/windows.md"),
+            WithWindowsLineEnds(lanbed::ReadFile(QUENBY_SOURCE_DIR "/docs/windows.md")));
   // Read in Notepad: Windows line ends, and it names both programs.
   const std::string readme = lanbed::ReadFile(folder + "/quenby-4.5.0/README.txt");
   EXPECT_NE(readme.find("quenby.exe"), std::string::npos);
@@ -73,10 +84,11 @@ TEST(WindowsPackages, ZipHoldsTheProgramsAndHowToStartThem) {
       text.replace(text.find("%s"), 2, verb);
       return "  " + text;
     };
-    EXPECT_NE(readme.find(command("add") + " action=allow program=\"%CD%\\" + program +
-                          "\" protocol=UDP profile=private,domain enable=yes\r\n"),
-              std::string::npos)
-        << program;
+    for (const char* profile : {"private,domain", "public remoteip=localsubnet"})
+      EXPECT_NE(readme.find(command("add") + " action=allow program=\"%CD%\\" + program +
+                            "\" protocol=UDP profile=" + profile + " enable=yes\r\n"),
+                std::string::npos)
+          << program << " " << profile;
     EXPECT_NE(readme.find(command("delete") + "\r\n"), std::string::npos) << program;
   }
   fs::remove_all(folder);

@@ -109,11 +109,14 @@ class NetshStandIn {
 const char kRuleQuenby[] = "name=\"Veltrow Quenby Utility (quenby.exe)\" dir=in";
 const char kRuleQuenbyctl[] = "name=\"Veltrow Quenby Utility (quenbyctl.exe)\" dir=in";
 
-// What the setup asks for one program of the folder: any rule of that name goes, then its own.
+// What the setup asks for one program of the folder: any rule of that name goes, then its own,
+// for private and domain networks from anywhere and for public ones from the local subnet.
 std::vector<std::string> RuleAdded(const std::string& rule, const std::string& program) {
+  const std::string add =
+      "advfirewall firewall add rule " + rule + " action=allow program=\"" + program + "\"";
   return {"advfirewall firewall delete rule " + rule,
-          "advfirewall firewall add rule " + rule + " action=allow program=\"" + program +
-              "\" protocol=UDP profile=private,domain enable=yes"};
+          add + " protocol=UDP profile=private,domain enable=yes",
+          add + " protocol=UDP profile=public remoteip=localsubnet enable=yes"};
 }
 
 class WindowsSetup : public ::testing::Test {
@@ -209,6 +212,9 @@ class WindowsSetup : public ::testing::Test {
           << installed << " differs from the build";
     }
     EXPECT_TRUE(fs::exists(Unix(folder) + "/" + kUninstaller));
+    // The page quenbyctl.exe's messages name, beside it.
+    const std::string page = lanbed::ReadFile(Unix(folder) + "/docs/windows.md");
+    EXPECT_NE(page.find("## The firewall\r\n"), std::string::npos) << "no docs\\windows.md";
   }
   void ExpectShortcut(const std::string& path, const std::string& folder) {
     ASSERT_TRUE(fs::exists(path)) << path;
@@ -367,7 +373,7 @@ TEST_F(WindowsSetup, UninstallLeavesTheOtherFilesOfItsFolder) {
   WaitForPrefix();
   EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/notes.txt"), "the user's own file");
   EXPECT_EQ(lanbed::ReadFile(Unix(folder) + "/uninstall.exe"), "another product's uninstaller");
-  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller, "docs"})
     EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
   EXPECT_TRUE(OurUninstallEntries().empty());
 }
@@ -394,7 +400,7 @@ TEST_F(WindowsSetup, UninstallWhileTheProgramRunsRemovesNothing) {
   }
   ASSERT_EQ(Wine({Uninstaller(folder), "/S"}).exit_code, 0);
   WaitForPrefix();
-  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller})
+  for (const char* name : {"quenby.exe", "quenbyctl.exe", kUninstaller, "docs"})
     EXPECT_FALSE(fs::exists(Unix(folder) + "/" + name)) << name;
   EXPECT_FALSE(fs::exists(StartMenuShortcut()));
   EXPECT_TRUE(OurUninstallEntries().empty());
@@ -438,7 +444,8 @@ TEST_F(WindowsSetup, AddsTheFirewallRulesAndTheUninstallerRemovesThem) {
   const std::string log = lanbed::ReadFile(Unix(folder) + "/quenby-setup.log");
   for (const char* program : {"quenby.exe", "quenbyctl.exe"})
     EXPECT_NE(log.find(std::string("Added the firewall rule \"Veltrow Quenby Utility (") + program +
-                       ")\": inbound UDP on private and domain networks.\r\n"),
+                       ")\": inbound UDP on private and domain networks, and on public ones "
+                       "from the local subnet.\r\n"),
               std::string::npos)
         << log;
 
@@ -460,6 +467,7 @@ TEST_F(WindowsSetup, ARuleThatCannotBeAddedIsLoggedAndTheInstallGoesOn) {
     std::string refused;  // what the failing command line holds; empty: no netsh at all
     std::vector<std::string> added, failed;
     std::string answer;
+    bool public_part_failed = false;  // the rules went in for private and domain networks only
   };
   const std::vector<Case> cases = {
       {"refused",
@@ -468,6 +476,7 @@ TEST_F(WindowsSetup, ARuleThatCannotBeAddedIsLoggedAndTheInstallGoesOn) {
        {"quenbyctl.exe"},
        "1"},
       {"no netsh", "", {}, {"quenby.exe", "quenbyctl.exe"}, "error"},
+      {"public part refused", "profile=public", {"quenby.exe", "quenbyctl.exe"}, {}, "1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,10 +488,18 @@ TEST_F(WindowsSetup, ARuleThatCannotBeAddedIsLoggedAndTheInstallGoesOn) {
     ExpectProgramsIn(DefaultFolder());
     ExpectUninstallEntry(DefaultFolder());
     const std::string log = lanbed::ReadFile(Unix(DefaultFolder()) + "/quenby-setup.log");
-    for (const std::string& program : c.added)
+    for (const std::string& program : c.added) {
       EXPECT_NE(log.find("Added the firewall rule \"Veltrow Quenby Utility (" + program + ")\""),
                 std::string::npos)
           << log;
+      const bool public_part_failed =
+          log.find("Added the firewall rule \"Veltrow Quenby Utility (" + program +
+                   ")\": inbound UDP on private and domain networks; its part for public "
+                   "networks could not be added (netsh: " +
+                   c.answer + "), so there the devices' answers may not reach " + program + ".") !=
+          std::string::npos;
+      EXPECT_EQ(public_part_failed, c.public_part_failed) << log;
+    }
     for (const std::string& program : c.failed)
       EXPECT_NE(log.find("The firewall rule \"Veltrow Quenby Utility (" + program +
                          ")\" could not be added (netsh: " + c.answer + "): the devices' " +

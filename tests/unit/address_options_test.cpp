@@ -26,14 +26,20 @@ const OptionCase kCases[] = {
     {CheckIpOption, "10.77.1.50", "10.77.1.50", nullptr},
     {CheckIpOption, "10.77.1.050", nullptr, "--ip '10.77.1.050': not four decimal"},
     {CheckIpOption, "", nullptr, "--ip '': not four decimal"},
-    {CheckIpOption, "127.0.0.1", nullptr, "IP address input error. Please try again."},
-    {CheckIpOption, "127.9.9.9", nullptr, "IP address input error. Please try again."},
-    {CheckIpOption, "10.77.1.0", nullptr, "Invalid IP address in 4th digit. It should be 1-254."},
-    {CheckIpOption, "255.1.1.1", nullptr, "Invalid IP address in 1st digit. It should be 1-254."},
-    // Past the window's octet rules, the blocks that name no device.
+    {CheckDeviceOption, "", nullptr, "--device '': an empty address"},
+    // The blocks that name no device first, saying what the address is, before the window's
+    // octet rules, whose messages name only a digit.
+    {CheckIpOption, "127.0.0.1", nullptr, "--ip '127.0.0.1': a loopback address"},
+    {CheckIpOption, "127.0.0.5", nullptr, "--ip '127.0.0.5': a loopback address"},
+    {CheckIpOption, "239.255.255.250", nullptr, "--ip '239.255.255.250': a multicast group"},
+    {CheckIpOption, "255.255.255.255", nullptr, "--ip '255.255.255.255': the limited broadcast"},
+    {CheckIpOption, "255.1.1.1", nullptr, "--ip '255.1.1.1': reserved (240.0.0.0/4, class E)"},
+    {CheckIpOption, "0.1.2.3", nullptr, "--ip '0.1.2.3': in 0.0.0.0/8"},
     {CheckIpOption, "224.1.1.1", nullptr, "--ip '224.1.1.1': a multicast group"},
-    {CheckIpOption, "239.1.2.3", nullptr, "a multicast group"},
     {CheckIpOption, "240.1.1.1", nullptr, "class E"},
+    // Then the window's rules, with its messages.
+    {CheckIpOption, "10.77.1.0", nullptr, "Invalid IP address in 4th digit. It should be 1-254."},
+    {CheckIpOption, "10.255.1.1", nullptr, "Invalid IP address in 2nd digit. It should be 0-254."},
     {CheckIpOption, "223.1.1.1", "223.1.1.1", nullptr},
     {CheckNetmaskOption, "255.255.255.0", "255.255.255.0", nullptr},
     {CheckNetmaskOption, "255.255.254.0", "255.255.254.0", nullptr},
@@ -92,6 +98,35 @@ TEST(AddressOptions, WhatThePcAndTheNetmaskAdd) {
   EXPECT_EQ(RefusedOnThisPc("10.77.1.2", pc),
             "--device '10.77.1.2': an address of this PC, not of a device");
   EXPECT_EQ(RefusedOnThisPc("10.77.1.3", pc), "");
+}
+
+TEST(AddressOptions, AKeptGatewayOutsideTheNewSubnetIsRefused) {
+  struct Case {
+    const char* ip;
+    const char* netmask;
+    const char* gateway;  // the device's, kept
+    const char* says;     // empty: passes
+  };
+  const Case cases[] = {
+      {"10.88.1.49", "255.255.255.252", "10.88.1.1",
+       "the device's gateway 10.88.1.1 lies outside 10.88.1.48/30, the subnet of the new address "
+       "and netmask, where the device could not reach it: give --gateway (an address in that "
+       "subnet, or none)"},
+      {"10.88.1.49", "255.255.255.0", "10.88.1.1", ""},
+      {"10.88.1.49", "255.255.255.252", "10.88.1.50", ""},                       // inside the /30
+      {"10.99.0.5", "255.255.255.0", "10.88.1.1", "lies outside 10.99.0.0/24"},  // moved away
+      {"10.88.1.49", "255.255.255.252", "", ""},       // no gateway: nothing to lose
+      {"10.88.1.49", "255.0.255.0", "10.88.1.1", ""},  // no netmask: the device's own, as it is
+      {"10.88.1.49", "0.0.0.0", "10.88.1.1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ip) + " " + c.netmask + " " + c.gateway);
+    const std::string refused = KeptGatewayOutside(c.ip, c.netmask, c.gateway);
+    if (*c.says == '\0')
+      EXPECT_EQ(refused, "");
+    else
+      EXPECT_NE(refused.find(c.says), std::string::npos) << refused;
+  }
 }
 
 }  // namespace

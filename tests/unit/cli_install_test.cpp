@@ -130,6 +130,16 @@ TEST(InstallDisplay, PlainLinesNameEachFileWrittenAndTheWaitOnce) {
             "waiting 90 s for the device to restart\n");
 }
 
+TEST(InstallDisplay, StandInsAreCountedInGoodEnglish) {
+  EXPECT_EQ(StandInsNote(0, 4), "");
+  EXPECT_EQ(StandInsNote(1, 2),
+            "1 of the 2 files written is a stand-in that does nothing on a device (this build "
+            "carries no real file for it)");
+  EXPECT_EQ(StandInsNote(2, 4),
+            "2 of the 4 files written are stand-ins that do nothing on a device (this build "
+            "carries no real file for them)");
+}
+
 TEST(InstallDisplay, ShowsNothingForJson) {
   Shown shown(DisplayKind::Quiet);
   const InstallFile file = File("codepage.850");

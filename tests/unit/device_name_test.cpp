@@ -42,10 +42,19 @@ TEST(DeviceName, ANameChoosesOneDeviceExactly) {
       {"backup", 0, "10.0.0.7", ""},
       {"Arch", 0, "10.0.0.9", ""},  // not a prefix of Archive's
       {"Twin", 2, "",
-       "devices at several addresses are named Twin: 10.0.0.8, 10.0.1.8; choose one with "
+       "devices at several addresses are named 'Twin': 10.0.0.8, 10.0.1.8; choose one with "
        "--device ADDRESS"},
-      {"Archiv", 3, "", "no device named Archiv answered discovery"},
-      {"Archive ", 3, "", "no device named Archive  answered discovery"},
+      {"Archiv", 3, "", "no device named 'Archiv' answered discovery"},
+      // Quoted, so that the blank shows.
+      {"Archive ", 3, "", "no device named 'Archive ' answered discovery"},
+      // A name that another case matches is no match, and the message says which it missed.
+      {"archive", 3, "",
+       "no device named 'archive' answered discovery; 'Archive' at 10.0.0.5 differs only in "
+       "case (names match exactly)"},
+      {"BACKUP", 3, "",
+       "no device named 'BACKUP' answered discovery; 'Backup' at 10.0.0.6, 'backup' at "
+       "10.0.0.7 differ only in case (names match exactly)"},
+      {"ARCHIVE ", 3, "", "no device named 'ARCHIVE ' answered discovery"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

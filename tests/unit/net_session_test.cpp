@@ -128,11 +128,13 @@ TEST(ChooseInterfaces, ByIndexNameOrAddress) {
       {"eth0", {0}, ""},  // the label names one address only
       {"wlan4", {8}, ""},
       {"10.1.0.3", {3}, ""},
-      {"eth1", {}, "the interface eth1 has several addresses: 2 (10.1.0.2), 3 (10.1.0.3)"},
-      {"9", {}, "no interface 9 among the 9 listed"},
-      {"08", {}, "no interface 08"},
-      {"-1", {}, "no interface -1"},
-      {"10.9.9.9", {}, "no interface 10.9.9.9"},
+      {"eth1", {}, "the interface 'eth1' has several addresses: 2 (10.1.0.2), 3 (10.1.0.3)"},
+      // Each listed by index, name and address, to choose from.
+      {"9", {}, "no interface '9' among the 9 listed: 0 eth0 (10.0.0.2), 1 eth0:1 (10.0.0.3), "},
+      {"9", {}, ", 7 wlan3 (10.2.3.2), 8 wlan4 (10.2.4.2)"},
+      {"08", {}, "no interface '08'"},
+      {"-1", {}, "no interface '-1'"},
+      {"10.9.9.9", {}, "no interface '10.9.9.9'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("--iface '" + c.only + "'");
@@ -175,6 +177,33 @@ TEST_F(StartNetworkTest, TheCommandLineTakesItsOwnInterfacesAndNumbersThemInTheL
   ASSERT_TRUE(StartNetwork(session, sockets, clock));
   ASSERT_EQ(session.iface_count, 1);
   EXPECT_EQ(session.local_ip[0], "127.0.1.1");
+}
+
+// The command line numbers its interfaces by address, whatever order the system lists them in
+// (Wine's host-name lookup lists them the other way round from Linux); the window keeps the host
+// name's order.
+TEST_F(StartNetworkTest, TheCommandLineNumbersItsInterfacesByAddress) {
+  sockets.own_interfaces = {{"eth1", "10.88.2.2"},  {"eth0", "10.88.1.2"}, {"eth2", "10.88.10.2"},
+                            {"eth0", "10.88.1.10"}, {"eth3", "9.1.1.1"},   {"eth0:1", "10.88.1.3"}};
+  sockets.host_addresses = {"10.88.2.2", "10.88.1.2"};
+  ASSERT_TRUE(
+      StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, {}));
+  std::vector<std::string> order;
+  for (const LocalInterface& interface : session.listed) order.push_back(interface.address);
+  EXPECT_EQ(order, (std::vector<std::string>{"9.1.1.1", "10.88.1.2", "10.88.1.3", "10.88.1.10",
+                                             "10.88.2.2", "10.88.10.2"}))
+      << "numerically, not as text";
+  EXPECT_EQ(session.local_ip[1], "10.88.1.2");
+  EXPECT_EQ(session.listed[2].name, "eth0:1") << "each address keeps its own name";
+
+  ASSERT_TRUE(
+      StartNetwork(session, sockets, clock, kGroupAddress, InterfaceSource::OwnInterfaces, "1"));
+  ASSERT_EQ(session.iface_count, 1);
+  EXPECT_EQ(session.local_ip[0], "10.88.1.2");
+
+  ASSERT_TRUE(StartNetwork(session, sockets, clock));
+  ASSERT_EQ(session.iface_count, 2);
+  EXPECT_EQ(session.local_ip[0], "10.88.2.2") << "the window's order is the host name's";
 }
 
 }  // namespace

@@ -97,5 +97,38 @@ TEST(JsonLine, OneLineWithBytesThatAreNoUtf8Replaced) {
   EXPECT_EQ(JsonLine(value), "{\"list\":[1,2],\"name\":\"caf\xEF\xBF\xBD\"}\n");
 }
 
+// The C1 controls reach no terminal raw, as in the text output; their neighbours stay as they are.
+TEST(JsonLine, EscapesTheC1Controls) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string line;
+  } cases[] = {
+      {"CSI in a name",
+       "NAS\xC2\x9B"
+       "31m",
+       "{\"name\":\"NAS\\u009b31m\"}\n"},
+      {"the first and last C1", "\xC2\x80\xC2\x9F", "{\"name\":\"\\u0080\\u009f\"}\n"},
+      {"U+00A0 and U+00E9 stay",
+       "\xC2\xA0"
+       "caf\xC3\xA9",
+       "{\"name\":\"\xC2\xA0"
+       "caf\xC3\xA9\"}\n"},
+      {"U+0100 and later stay", "\xC4\x80\xE2\x82\xAC", "{\"name\":\"\xC4\x80\xE2\x82\xAC\"}\n"},
+      {"a lone C1 byte is no UTF-8", "\x9B", "{\"name\":\"\xEF\xBF\xBD\"}\n"},
+      {"C0 controls as the library writes them",
+       "a\x1B"
+       "b",
+       "{\"name\":\"a\\u001bb\"}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string line = JsonLine({{"name", c.name}});
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(nlohmann::json::parse(line)["name"], c.name == "\x9B" ? "\xEF\xBF\xBD" : c.name)
+        << "the same text when read back";
+  }
+}
+
 }  // namespace
 }  // namespace quenby

@@ -25,7 +25,11 @@ const std::string kSmb1Page = "docs/windows.md, \"SMB 1\"";
 
 const Case kCases[] = {
     {kSmb1NotAvailable, 384, {"speaks only SMB 1", kSmb1Feature, kSmb1Page}},
-    {kNetNameDeleted, 64, {"ended the connection", kSmb1Feature, kSmb1Page}},
+    // Any connection lost mid-write gives it too: both causes are named.
+    {kNetNameDeleted,
+     64,
+     {"ended the connection", "went away during the write", "speaks only SMB 1",
+      "the feature \"SMB 1.0/CIFS Client\"", kSmb1Page}},
     {kBadNetResponse, 58, {"SMB 1", kSmb1Feature, kSmb1Page}},
     {kNotSupported, 50, {"does not support the request", kSmb1Feature, kSmb1Page}},
     {kBadNetPath, 53, {"cannot be reached", kSmb1Feature, kSmb1Page}},

@@ -57,6 +57,7 @@ const std::vector<Syntax>& Commands() {
       {"exists", {}},
       {"minimize", {}},
       {"restore", {}},
+      {"dpi-changed", {kNumber}},
   };
   return commands;
 }

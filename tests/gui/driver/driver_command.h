@@ -50,6 +50,8 @@
 //   ended SECONDS       wait until the main window is gone: "ended"
 //   exists              whether the target window is still there: yes | no
 //   minimize, restore   show the target window so
+//   dpi-changed DPI     tell the target that it is now on a screen of DPI, as a move to another
+//                       monitor does (WM_DPICHANGED, its suggested rectangle the window's own)
 // Clicks, presses and choices refuse a control a user could not reach: hidden, disabled or in
 // a window behind a modal one.
 // Texts are UTF-8 on one line: line breaks as \n, tabs as \t, backslashes as \\.

@@ -6,6 +6,7 @@
 
 #include "tests/gui/driver/control_reading_win.h"
 #include "tests/gui/driver/message_box_win.h"
+#include "tests/gui/driver/remote_memory_win.h"
 #include "tests/gui/driver/system_menu_win.h"
 #include "tests/gui/driver/user_input_win.h"
 #include "tests/gui/driver/window_basics_win.h"
@@ -146,6 +147,16 @@ GuiDriver::GuiDriver() {
   });
   on("restore", [this](const Command&) {
     ShowWindow(Target(), SW_RESTORE);
+    return kOk;
+  });
+  on("dpi-changed", [this](const Command& c) {
+    // The suggested rectangle is a pointer: it must live in the target's memory.
+    RECT place{};
+    GetWindowRect(Target(), &place);
+    RemoteMemory suggested(process_, sizeof place);
+    suggested.Write(&place, sizeof place);
+    const auto dpi = static_cast<WORD>(c.Number(0));
+    SendMessageA(Target(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), suggested.Param());
     return kOk;
   });
 }
