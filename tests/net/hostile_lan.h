@@ -70,7 +70,7 @@ inline std::vector<StreamCase> StreamCases() {
   json mute_login = login;
   mute_login["reply"] = "never";
   return {
-      {"LoginUnanswered", {"login"}, {{"login", mute_login}}, 1, kDiscovery + 2.22 + kRoom},
+      {"LoginUnanswered", {"login"}, {{"login", mute_login}}, 4, kDiscovery + 2.22 + kRoom},
       {"VolumesUnanswered",
        {"volumes"},
        {{"volumes", {{"reply", "never"}}}},
