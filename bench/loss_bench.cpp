@@ -80,7 +80,10 @@ struct Runs {
     milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     succeeded += success ? 1 : 0;
     undiscovered += result.exit_code == 3 ? 1 : 0;
-    if (!success) ++failures[WithoutAddresses(result.err.substr(0, result.err.find('\n')))];
+    // A move's first line says what was sent; the failure is the line after it.
+    std::string err = result.err;
+    if (err.rfind("quenbyctl: sending ", 0) == 0) err.erase(0, err.find('\n') + 1);
+    if (!success) ++failures[WithoutAddresses(err.substr(0, err.find('\n')))];
   }
   json Figures() const {
     std::vector<double> sorted = milliseconds;

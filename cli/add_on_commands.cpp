@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/address_options.h"
+#include "cli/cut_short_clock.h"
 #include "cli/device_name.h"
 #include "cli/device_output.h"
 #include "cli/device_search.h"
@@ -15,7 +16,9 @@
 #include "cli/interrupt.h"
 #include "cli/language_choice.h"
 #include "cli/move_confirmation.h"
+#include "cli/no_answer.h"
 #include "cli/resend_policy.h"
+#include "cli/restart_watch.h"
 #include "cli/route_check.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
@@ -94,8 +97,8 @@ struct Installed {
   std::optional<RunCut> cut;         // what cut the wait or the search short
   bool wait_cut = false;             // the restart wait itself was cut short
   bool watched = false;              // the wait looked for the device restarting
-  bool went_silent = false;          // ... and found it silent once
-  bool restart_seen = false;         // ... and answering again after that
+  RestartWatch watch;                // ... and what its looks saw
+  bool restart_seen = false;         // ... a restart: answering after two silent looks or more
   bool looked = false;               // the device was looked for after the wait
   std::optional<DeviceRecord> back;  // the device as that search saw it
 };
@@ -107,6 +110,16 @@ bool Done(const Installed& run) {
 
 const char* ToldWhat(const Installed& run) {
   return run.addon == AddOn::BitTorrent ? "the add-on" : "the code page";
+}
+
+// The Set that tells the device what was installed.
+Operation ToldBy(const Installed& run) {
+  return run.addon == AddOn::BitTorrent ? Operation::NotifyAddOn : Operation::SetCodepage;
+}
+
+// Why an install that the device was told is not done: its silence, and whether the wait looked.
+std::string NotDoneLine(const Installed& run) {
+  return DidNotAnswer(ToldBy(run)) + (run.watched ? " and was not seen restarting" : "");
 }
 
 const char* CutName(RunCut cut) {
@@ -124,6 +137,35 @@ std::string FileList(const Installed& run) {
   for (const WrittenFile& file : run.written)
     names += (names.empty() ? "" : ", ") + ShownText(file.path);
   return names;
+}
+
+// The cause of a failed install that is not the disk, said first in place of the window's
+// "Please check hard drives."; none when the disk may be the cause.
+std::optional<std::string> CauseNotTheDisk(const InstallOutcome& outcome) {
+  constexpr const char* kStopped = "the install was interrupted by Ctrl-C, and \"stop\" sent";
+  if (outcome.stopped) return std::string(kStopped);
+  if (!outcome.failure) return std::nullopt;
+  switch (outcome.failure->cause) {
+    case WriteCause::Interrupted:
+      return std::string(kStopped);
+    case WriteCause::LoginRefused:
+      return std::string("the device refused the login to its shares");
+    case WriteCause::GuestRefused:
+      return std::string(
+          "the device refused the login to its shares as a guest; give one of its users with "
+          "--smb-user NAME");
+    case WriteCause::Unreachable:
+      return std::string("the device's shares could not be reached over the network");
+    case WriteCause::Disk:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The first line of a failed install: its cause, or the window's message.
+std::string FailureHeadline(const InstallOutcome& outcome) {
+  if (outcome.silent) return kStoppedAnsweringMessage;
+  return CauseNotTheDisk(outcome).value_or(kCheckHardDrivesMessage);
 }
 
 // Why the installation ended without every file.
@@ -176,7 +218,16 @@ Json AsJson(const Installed& run) {
   out["files"] = FilesJson(run);
   out["stand_ins"] = StandIns(run);
   if (outcome.installed) {
-    if (!Done(run)) out["error"] = std::string("the device did not confirm ") + ToldWhat(run);
+    if (!Done(run) && !run.cut) {
+      out["error"] = NotDoneLine(run);
+      out["no_answer"] = true;
+      out["asked"] = ProfileOf(ToldBy(run)).name;
+    }
+    if (run.cut) {
+      // Cut after the change was sent: it was, and the device is where it was, restarting.
+      out["sent"] = true;
+      out["address"] = run.device;
+    }
     out["failure"] = nullptr;
     out["waited"] = run.waited;
     out["wait_cut"] = run.wait_cut;
@@ -187,7 +238,11 @@ Json AsJson(const Installed& run) {
       out["address"] = run.back ? Json(run.back->ip) : Json();
     }
   } else {
-    out["error"] = outcome.silent ? kStoppedAnsweringMessage : kCheckHardDrivesMessage;
+    out["error"] = FailureHeadline(outcome);
+    if (outcome.silent) {
+      out["no_answer"] = true;
+      out["asked"] = "SetAccessMode";
+    }
     Json failure = {{"reason", FailureLine(outcome)}};
     if (outcome.failure && outcome.written < outcome.files.size())
       failure = {{"file", outcome.files[outcome.written].name},
@@ -218,6 +273,9 @@ std::string AsText(const Installed& run) {
   if (!outcome.confirmed && run.restart_seen)
     text +=
         std::string("the device did not confirm ") + ToldWhat(run) + ", and was seen restarting\n";
+  if (run.cut && !Done(run))
+    text += std::string(ToldWhat(run)) + " was sent (" + ProfileOf(ToldBy(run)).name.data() +
+            "); the device may be restarting at " + run.device + "\n";
   const std::string cut_short =
       run.cut ? std::string("cut short by ") + CutName(*run.cut) : std::string();
   if (run.looked) {
@@ -243,18 +301,16 @@ std::string AsText(const Installed& run) {
 // and, unless the device confirmed or was seen restarting, that it is not known to be done.
 int ToldEnd(const Installed& run, bool json) {
   SayStandIns(run);
-  if (!Done(run))
-    std::fprintf(stderr, "quenbyctl: the device did not confirm %s%s\n", ToldWhat(run),
-                 run.watched ? " and was not seen restarting" : "");
+  if (!Done(run) && !run.cut) std::fprintf(stderr, "quenbyctl: %s\n", NotDoneLine(run).c_str());
   std::fputs((json ? JsonLine(AsJson(run)) : AsText(run)).c_str(), stdout);
-  return Done(run) ? 0 : 1;
+  if (Done(run)) return 0;
+  return run.cut ? CutStatus(*run.cut) : kNoAnswerStatus;
 }
 
 // The worker's failure ending, as the window's message box says it (or that the device stopped
 // answering), then the file and why, and what was written before it.
 void PrintFailureEnd(const Installed& run, bool json) {
-  std::fprintf(stderr, "quenbyctl: %s\n",
-               run.outcome.silent ? kStoppedAnsweringMessage : kCheckHardDrivesMessage);
+  std::fprintf(stderr, "quenbyctl: %s\n", FailureHeadline(run.outcome).c_str());
   std::fprintf(stderr, "quenbyctl: %s\n", FailureLine(run.outcome).c_str());
   if (run.written.empty())
     std::fputs("quenbyctl: no file was written\n", stderr);
@@ -305,22 +361,17 @@ void Pause(unsigned ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Whether the device of that id answers one discovery at once.
-bool AnswersDiscovery(ProtocolState& state, const DeviceKey& key, int type_filter,
-                      int subtype_filter) {
-  DiscoverDevicesAtOnce(state.session, state.devices, type_filter, subtype_filter);
-  const auto& records = state.devices.records();
-  return std::any_of(records.begin(), records.end(), [&](const DeviceRecord& record) {
-    return record.key.device_id == key.device_id;
-  });
-}
-
-// How often the wait looks for a device that did not confirm: silent once, then answering again,
-// is its restart.
+// How often the wait looks for a device that did not confirm.
 constexpr int kRestartLookSeconds = 2;
 
-// The restart wait, one second at a time, which Ctrl-C ends at once. `look`, when given, is
-// asked every kRestartLookSeconds whether the device answers.
+// One look of the restart watch: whether the device answers, noted in `run`.
+void NoteLook(Installed& run, bool answers) {
+  run.watch.Note(answers);
+  run.restart_seen = run.watch.RestartSeen();
+}
+
+// The restart wait, one second at a time, which Ctrl-C (caught since the worker) ends at once.
+// `look`, when given, is asked every kRestartLookSeconds whether the device answers.
 void RestartWait(Installed& run, int seconds, InstallDisplay& display,
                  const std::function<bool()>& look) {
   using Clock = std::chrono::steady_clock;
@@ -331,27 +382,21 @@ void RestartWait(Installed& run, int seconds, InstallDisplay& display,
     run.wait_start = start;
     run.watched = static_cast<bool>(look);
   });
-  CatchCtrlC();
-  for (int left = seconds; left > 0; --left) {
+  for (int left = seconds; left > 0 && !CtrlCPressed().load(); --left) {
     shown([&] { display.WaitLeft(left); });
     if (look && !run.restart_seen && (seconds - left) % kRestartLookSeconds == 0) {
       const bool answers = look();
-      shown([&] {
-        run.restart_seen = answers && run.went_silent;
-        run.went_silent = run.went_silent || !answers;
-      });
+      if (!CtrlCPressed().load()) shown([&] { NoteLook(run, answers); });
     }
     const auto next = start + std::chrono::seconds(seconds - left + 1);
     while (Clock::now() < next && !CtrlCPressed().load())
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (CtrlCPressed().load()) {
-      shown([&] {
-        run.wait_cut = true;
-        run.cut = RunCut::CtrlC;
-      });
-      break;
-    }
   }
+  if (CtrlCPressed().load())
+    shown([&] {
+      run.wait_cut = true;
+      run.cut = RunCut::CtrlC;
+    });
   ReleaseCtrlC();
   shown([&] {
     run.waited = static_cast<int>(
@@ -438,6 +483,8 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   if (!StartRunNetwork(state.session, globals.group, globals.iface))
     return Fail(1, "the socket library could not start", json, device);
   NetworkStop stop{state.session};
+  CutShortClock clock(*state.session.clock, CtrlCPressed());
+  state.session.clock = &clock;
   if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
     std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
   const DeviceChoice choice =
@@ -472,12 +519,16 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
 
   // Asked until the verdict is known: the language is given, so the device's code page is
   // asked only to be reported.
-  const PreCheckAsking asking{.until_verdict = true, .chosen_row = run.row};
+  const PreCheckAsking asking{.until_verdict = true, .chosen_row = run.row, .silence_ends = true};
   if (run.addon == AddOn::BitTorrent) {
     const BitTorrentCheck check = CheckBitTorrentDevice(state, kTiming, Pause, asking);
+    if (check.unanswered)
+      return FailNoAnswer(DidNotAnswer(*check.unanswered), *check.unanswered, json, device);
     if (!check.supported) return PreCheckEnd(check.message, check.open_web_page, json, device);
   } else {
     const LanguageCheck check = CheckLanguageDevice(state, kTiming, Pause, asking);
+    if (check.unanswered)
+      return FailNoAnswer(DidNotAnswer(*check.unanswered), *check.unanswered, json, device);
     if (check.message != nullptr)
       return PreCheckEnd(check.message, check.open_web_page, json, device);
     if (!check.codepage.empty()) shown([&] { run.codepage_before = check.codepage; });
@@ -508,45 +559,65 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     });
   };
   progress.stop_asked = [] { return CtrlCPressed().load(); };
+  const bool restart_wait = !options_.no_wait && options_.wait_seconds > 0;
   progress.telling = [&](const InstallOutcome& so_far) {
     shown([&] {
       run.outcome = so_far;
       run.outcome.installed = true;  // told, its answer not yet in
       run.stage = Stage::Telling;
+      // The long waits begin: said before they do, with their bounds, on a line of its own.
+      display.Finish();
+      const std::string told =
+          run.addon == AddOn::BitTorrent
+              ? std::string("the add-on BT")
+              : std::string("the code page ") + PayloadCatalogue()[run.row].codepage;
+      std::fprintf(
+          stderr, "quenbyctl: telling %s %s (%s); waiting at most %s for its answer%s\n",
+          device.c_str(), told.c_str(), ProfileOf(ToldBy(run)).name.data(),
+          LongestWait(ToldBy(run)).c_str(),
+          restart_wait
+              ? (", then " + std::to_string(options_.wait_seconds) + " s while it restarts").c_str()
+              : "");
     });
   };
   progress.silence_ends = true;
 
   std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(writing));
   shown([&] { run.stage = Stage::Writing; });
+  // Caught from the worker to the end of the restart wait, so that Ctrl-C while the device is
+  // told is not forgotten when the wait begins; the waits in progress end at once.
   CatchCtrlC();
   InstallOutcome outcome = RunInstallWorker(state, device, run.addon, run.row, *writer, progress);
-  ReleaseCtrlC();
   writer.reset();  // the shares' connection ends while the device answers, not after the wait
   shown([&] {
     run.outcome = std::move(outcome);
     display.Finish();
   });
   if (!run.outcome.installed) {
+    ReleaseCtrlC();
     EndRun([&] { PrintFailureEnd(run, json); });
-    return 1;
+    return run.outcome.silent ? kNoAnswerStatus : 1;
   }
 
-  if (!options_.no_wait && options_.wait_seconds > 0) {
-    // A device that did not confirm is watched for its restart instead.
+  if (restart_wait) {
+    // A device that did not confirm is watched for its restart instead, by its id.
+    const auto search = [&](int searches) {
+      return DiscoverDeviceById(state.session, state.devices, options_.type_filter,
+                                options_.subtype_filter, key.device_id, searches);
+    };
     std::function<bool()> look;
-    if (!run.outcome.confirmed)
-      look = [&] {
-        return AnswersDiscovery(state, key, options_.type_filter, options_.subtype_filter);
-      };
+    if (!run.outcome.confirmed) look = [&] { return search(1).has_value(); };
     RestartWait(run, options_.wait_seconds, display, look);
-    const std::optional<DeviceRecord> back = DiscoverDeviceById(
-        state.session, state.devices, options_.type_filter, options_.subtype_filter, key.device_id);
+    // After Ctrl-C one search, so that the run ends within two seconds.
+    const std::optional<DeviceRecord> back = search(run.cut ? 1 : kConfirmationSearches);
     shown([&] {
       run.back = back;
       run.looked = true;
-      run.restart_seen = run.restart_seen || (back && run.went_silent);
+      if (look) NoteLook(run, back.has_value());
     });
+  } else {
+    ReleaseCtrlC();
+    if (CtrlCPressed().load()) shown([&] { run.cut = RunCut::CtrlC; });
   }
   int status = 1;
   EndRun([&] { status = ToldEnd(run, json); });

@@ -11,6 +11,7 @@
 #include "cli/device_search.h"
 #include "cli/move_confirmation.h"
 #include "cli/move_outcome.h"
+#include "cli/no_answer.h"
 #include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
@@ -143,9 +144,10 @@ std::string DryRun(const Command& command, const RequestContext& context, bool j
 
 struct Outcome {
   int status = 0;
-  std::string out;       // on success
-  std::string warnings;  // on success, for standard error
-  std::string error;     // on failure
+  std::string out;                      // on success
+  std::string warnings;                 // on success, for standard error
+  std::string error;                    // on failure
+  std::optional<Operation> unanswered;  // the failure is the device's silence
 };
 
 // The result of the operation that ran; `answer` is its trace line, when it wrote one (for
@@ -162,6 +164,10 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
       outcome.error = answer ? device + " refused the login of " + Quoted(context.user.str()) +
                                    ": wrong user name or password"
                              : device + " did not answer the login";
+      if (!answer) {
+        outcome.unanswered = Operation::Login;
+        outcome.status = kNoAnswerStatus;
+      }
     } else if (command.kind == C::Query && answer) {
       // The answer came but its field cannot hold it.
       const std::size_t length = answer->size() - answer->find('=') - 2;
@@ -170,6 +176,8 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
                       std::to_string((context.*command.field).max_length()) + " of the field";
     } else {
       outcome.error = device + " did not answer " + command.operation;
+      outcome.unanswered = OperationNamed(command.operation);
+      if (outcome.unanswered) outcome.status = kNoAnswerStatus;
     }
     return outcome;
   }
@@ -221,6 +229,69 @@ Outcome Report(const Command& command, const ProtocolState& state, std::int32_t 
       break;
   }
   return outcome;
+}
+
+// Where the device may be once a change was sent and its answer is not in; `address` for JSON
+// (none for DHCP, whose address the device's DHCP server gives).
+struct AfterSending {
+  std::string where;
+  std::optional<std::string> address;
+};
+
+AfterSending WhereAfterSending(const Command& command, const RequestContext& context,
+                               const std::string& device) {
+  if (command.kind == C::StaticAddress)
+    return {"the device may now be at " + context.ip.str() + " (or still at " + device +
+                "): run discover",
+            context.ip.str()};
+  if (command.kind == C::Dhcp)
+    return {"the device may now be at an address from its DHCP server (or still at " + device +
+                "): run discover",
+            std::nullopt};
+  return {"the device may have taken it; it is at " + device, device};
+}
+
+// Said on standard error as a move is sent: what goes out and how long the run may wait.
+std::string MoveNote(const Command& command, const RequestContext& context,
+                     const std::string& device) {
+  const Operation operation =
+      command.kind == C::StaticAddress ? Operation::SetStaticAddress : Operation::SetDhcp;
+  std::string note = "quenbyctl: sending " + std::string(command.operation) + " to " + device;
+  if (command.kind == C::StaticAddress)
+    note += " (" + context.ip.str() + ", netmask " + ShownText(context.netmask.str()) +
+            ", gateway " + (context.gateway.empty() ? "none" : ShownText(context.gateway.str())) +
+            ")";
+  const std::string from = command.kind == C::StaticAddress
+                               ? context.ip.str()
+                               : std::string("the address its DHCP server gives it");
+  const auto search_ms = (kConfirmationSearches * kAtOnceBudget).count();
+  return note + "; waiting at most " + LongestWait(operation) + " for its answer from " + from +
+         ", then up to " + std::to_string(search_ms / 1000) + "." +
+         std::to_string(search_ms % 1000 / 100) + " s looking for the device by its id\n";
+}
+
+// From the send on, a cut run says that the change was sent and where the device may be.
+void ReportCutsAfterSending(const Command& command, const RequestContext& context,
+                            const std::string& device, bool json) {
+  const AfterSending after = WhereAfterSending(command, context, device);
+  const std::string sent = std::string(command.operation) + " was sent to " + device;
+  TheRunGate().ReportCutWith(
+      [after, sent, device, json, operation = std::string(command.operation)](
+          RunCut cut, const std::string& message) {
+        std::fprintf(stderr, "quenbyctl: %s\nquenbyctl: %s; %s\n", message.c_str(), sent.c_str(),
+                     after.where.c_str());
+        if (json) {
+          nlohmann::json out = {
+              {"error", message},
+              {"device", device},
+              {"sent", true},
+              {"operation", operation},
+              {"address", after.address ? nlohmann::json(*after.address) : nlohmann::json()}};
+          if (cut == RunCut::CtrlC) out["interrupted"] = true;
+          std::fputs(JsonLine(out).c_str(), stdout);
+        }
+        return CutStatus(cut);
+      });
 }
 
 std::string PasswordTooLong(const RequestContext& context) {
@@ -349,8 +420,9 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
         return Fail(1, "the device refused the administrator password; nothing was changed", json,
                     device);
       case AdministratorLogin::Silent:
-        return Fail(1, "the device did not answer the administrator login; nothing was changed",
-                    json, device);
+        return FailNoAnswer(
+            "the device did not answer the administrator login; nothing was changed",
+            Operation::Login, json, device);
     }
   }
 
@@ -367,6 +439,9 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
   if (record == nullptr)
     return Fail(1, device + ": its discovery answer was not kept", json, device);
   const DeviceKey key = record->key;
+  if (ChangesAddress(*command)) std::fputs(MoveNote(*command, context, device).c_str(), stderr);
+  if (ChangesAddress(*command) || command->kind == C::Set)
+    ReportCutsAfterSending(*command, context, device, json);
   std::int32_t result = 0;
   if (command->kind == C::Login) {
     // A refusal is an answer and silence is none: the report tells them apart.
@@ -385,13 +460,30 @@ int DeviceCommands::Run(const GlobalOptions& globals) {
         command->kind == C::StaticAddress
             ? AskedMove{context.ip.view(), context.netmask.view(), context.gateway.view()}
             : AskedMove{};
-    if (!seen || !ShowsMove(*seen, asked))
+    if (!seen) {
+      // Sent and unanswered, and not seen since: silence, with where the device may be.
+      const Operation operation =
+          command->kind == C::StaticAddress ? Operation::SetStaticAddress : Operation::SetDhcp;
+      const std::string message = UnconfirmedMove(seen, device, asked.ip, command->operation);
+      const AfterSending after = WhereAfterSending(*command, context, device);
+      EndRun([&] {
+        std::fprintf(stderr, "quenbyctl: %s\n", message.c_str());
+        if (!json) return;
+        nlohmann::json out = NoAnswerJson(message, device, operation);
+        out["sent"] = true;
+        out["address"] = after.address ? nlohmann::json(*after.address) : nlohmann::json();
+        std::fputs(JsonLine(out).c_str(), stdout);
+      });
+      return kNoAnswerStatus;
+    }
+    if (!ShowsMove(*seen, asked))
       return Fail(1, UnconfirmedMove(seen, device, asked.ip, command->operation), json, device);
     context.selected_ip.Set(seen->ip);
     result = 1;
     answer_lost = true;
   }
   const Outcome outcome = Report(*command, state, result, json, device, answer, answer_lost);
+  if (outcome.unanswered) return FailNoAnswer(outcome.error, *outcome.unanswered, json, device);
   if (outcome.status != 0) return Fail(outcome.status, outcome.error, json, device);
   EndRun([&] {
     std::fputs(outcome.warnings.c_str(), stderr);

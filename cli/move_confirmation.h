@@ -16,12 +16,13 @@ namespace quenby {
 // may lose every request or answer, and a move must not be reported lost for that.
 inline constexpr int kConfirmationSearches = 3;
 
-// Searches every interface at once for the device with that id, each search ending as soon as
-// it answered, at most kConfirmationSearches times; returns its record at its lowest interface,
-// none when it did not answer. `devices` holds what the last search heard.
+// Searches every interface at once for the device with that id, each search asking until it
+// answered (at most kAtOnceBudget), at most `searches` times; returns its record at its lowest
+// interface, none when it did not answer. `devices` holds what the last search heard.
 std::optional<DeviceRecord> DiscoverDeviceById(NetSession& session, DeviceTable& devices,
                                                int type_filter, int subtype_filter,
-                                               const std::array<std::uint8_t, 6>& device_id);
+                                               const std::array<std::uint8_t, 6>& device_id,
+                                               int searches = kConfirmationSearches);
 
 // The change asked for: a static address with its netmask and gateway (the gateway empty for
 // none), or DHCP (`ip` empty).

@@ -4,7 +4,12 @@ namespace quenby {
 
 std::string UnconfirmedMove(const std::optional<DeviceRecord>& seen, std::string_view old_ip,
                             std::string_view new_ip, std::string_view operation) {
-  if (!seen) return "the device did not answer; it may have moved: run discover";
+  if (!seen)
+    return "the device did not answer " + std::string(operation) +
+           " and was not seen since; it may have moved" +
+           (new_ip.empty() ? std::string(" to an address from its DHCP server")
+                           : " to " + std::string(new_ip)) +
+           ": run discover";
   const std::string change =
       new_ip.empty() ? std::string("DHCP") : "the address " + std::string(new_ip);
   const std::string where = seen->ip + (new_ip.empty() ? " with its DHCP client off" : "");

@@ -128,13 +128,13 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(0, 1);
   app.footer(
-      "Exit status: 0 done; 1 the device did not answer or refused, its answer was too long "
-      "for its field, or the timeout passed; 2 a usage error, a value given that is too long "
+      "Exit status: 0 done; 1 the device refused (or a login got no answer), its answer was too "
+      "long for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
-      "device's address; 3 no device at that address answered discovery; 130 Ctrl-C ended the "
-      "run (with --json its object says \"interrupted\": true). An install ends with 1 when a "
-      "pre-check ended it or a file failed (or Ctrl-C came while it wrote) and \"stop\" was "
-      "sent.\n"
+      "device's address; 3 no device at that address answered discovery; 4 the device did not "
+      "answer (what was asked is said); 130 Ctrl-C ended the run (with --json its object says "
+      "\"interrupted\": true). An install ends with 1 when a pre-check ended it or a file failed "
+      "(or Ctrl-C came while it wrote) and \"stop\" was sent.\n"
       "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
       "standard input, never from the command line.");
   GlobalOptions globals;

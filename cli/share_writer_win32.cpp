@@ -3,7 +3,9 @@
 // after the window's BitTorrent flow. A file that fails gets the reason its Windows error names.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "cli/share_writer.h"
 #include "cli/windows_share_errors.h"
@@ -32,6 +34,63 @@ std::string FailureReason(DWORD code, const std::string& fallback) {
   return (known ? *known : SystemMessage(code)) + " (Windows error " + std::to_string(code) + ")";
 }
 
+// What a Windows error says of the cause: the login or the network rather than the disk.
+WriteCause CauseOf(DWORD code) {
+  switch (code) {
+    case ERROR_LOGON_FAILURE:
+    case ERROR_ACCESS_DISABLED_BY_POLICY:
+      return WriteCause::LoginRefused;
+    case 1272:  // ERROR_SMB_GUEST_LOGON_BLOCKED: this Windows refuses guest logons
+      return WriteCause::GuestRefused;
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE:
+    case ERROR_SEM_TIMEOUT:
+      return WriteCause::Unreachable;
+    case ERROR_OPERATION_ABORTED:
+      return WriteCause::Interrupted;
+    default:
+      return WriteCause::Disk;
+  }
+}
+
+// While one file is written: Ctrl-C cancels the writing thread's calls on the share at once, so
+// that a device that has stopped answering does not hold the write for the redirector's limit.
+class CancelOnCtrlC {
+ public:
+  explicit CancelOnCtrlC(const std::atomic<bool>* interrupted) {
+    if (interrupted == nullptr ||
+        !DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &writer_, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS))
+      return;
+    watch_ = std::thread([this, interrupted] {
+      while (!done_.load()) {
+        // Again and again while the write goes on: each call may begin another wait.
+        if (interrupted->load()) {
+          CancelSynchronousIo(writer_);
+          cut_.store(true);
+        }
+        Sleep(20);
+      }
+    });
+  }
+  ~CancelOnCtrlC() {
+    done_.store(true);
+    if (watch_.joinable()) watch_.join();
+    if (writer_ != nullptr) CloseHandle(writer_);
+  }
+  CancelOnCtrlC(const CancelOnCtrlC&) = delete;
+  CancelOnCtrlC& operator=(const CancelOnCtrlC&) = delete;
+
+  bool Cut() const { return cut_.load(); }
+
+ private:
+  HANDLE writer_ = nullptr;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> cut_{false};
+  std::thread watch_;
+};
+
 class UncPayloadWriter final : public PayloadWriter {
  public:
   explicit UncPayloadWriter(ShareWriterOptions options) : options_(std::move(options)) {}
@@ -41,9 +100,23 @@ class UncPayloadWriter final : public PayloadWriter {
 
   FileWrite Write(const InstallFile& file) override {
     staged_ = staged_ || file.staging[0] != '\0';
-    FileWrite outcome = window_writer_.Write(file);
+    FileWrite outcome;
+    bool cut = false;
+    {
+      const CancelOnCtrlC cancel(options_.interrupted);
+      outcome = window_writer_.Write(file);
+      cut = cancel.Cut();
+    }
     if (!outcome.written) {
-      outcome.reason = FailureReason(LastPayloadWriteError(), outcome.reason);
+      if (cut) {
+        outcome.reason =
+            std::string(kInterruptedReason) + "; " + file.destination + " may be left half-written";
+        outcome.cause = WriteCause::Interrupted;
+        return outcome;
+      }
+      const DWORD code = LastPayloadWriteError();
+      outcome.reason = FailureReason(code, outcome.reason);
+      outcome.cause = CauseOf(code);
       return outcome;
     }
     WIN32_FILE_ATTRIBUTE_DATA data{};

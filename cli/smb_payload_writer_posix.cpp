@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "cli/share_writer.h"
 #include "cli/smb_site_settings.h"
@@ -103,6 +104,45 @@ bool ConnectionLost(int error) {
 
 void Quiet(void*, int, const char*) {}
 
+// While one file is written: a write that Ctrl-C has not ended within kCutGrace (its chunk in
+// hand, a fraction of a second on a LAN that answers) is held by a device that has stopped
+// answering, and the device's connection is ended then, rather than after the request limit.
+// A write that ends in time keeps its connection, over which its part is removed.
+class CutOnCtrlC {
+ public:
+  static constexpr std::chrono::milliseconds kCutGrace{700};
+
+  CutOnCtrlC(const std::atomic<bool>* interrupted, const std::string& address) {
+    if (interrupted == nullptr) return;
+    watch_ = std::thread([this, interrupted, address] {
+      std::optional<std::chrono::steady_clock::time_point> pressed;
+      while (!done_.load()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!pressed && interrupted->load()) pressed = now;
+        if (pressed && now - *pressed >= kCutGrace) {
+          DropConnections(address);
+          cut_.store(true);
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~CutOnCtrlC() {
+    done_.store(true);
+    if (watch_.joinable()) watch_.join();
+  }
+  CutOnCtrlC(const CutOnCtrlC&) = delete;
+  CutOnCtrlC& operator=(const CutOnCtrlC&) = delete;
+
+  bool Cut() const { return cut_.load(); }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> cut_{false};
+  std::thread watch_;
+};
+
 class SmbPayloadWriter final : public PayloadWriter {
  public:
   explicit SmbPayloadWriter(ShareWriterOptions options) : options_(std::move(options)) {}
@@ -127,13 +167,17 @@ class SmbPayloadWriter final : public PayloadWriter {
       return outcome;
     }
     const std::string url = SmbUrl(options_.address, file.parts);
+    const CutOnCtrlC cut(options_.interrupted, options_.address);
     SMBCFILE* handle =
         smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (handle == nullptr) {
       // Ctrl-C may have cut the library's wait short.
       const int error = errno;
+      cause_ = WriteCause::Disk;
       outcome.reason =
           Interrupted() ? kInterruptedReason : OpenFailure(error, file) + FloorNote(error);
+      outcome.cause = Interrupted() ? WriteCause::Interrupted : cause_;
+      if (cut.Cut()) lost_ = true;
       return outcome;
     }
     const std::span<const std::uint8_t> bytes = *payload;
@@ -157,6 +201,8 @@ class SmbPayloadWriter final : public PayloadWriter {
       outcome.bytes += static_cast<std::uint64_t>(sent);
       if (options_.wrote) options_.wrote(file, outcome.bytes);
     }
+    // A connection ended by Ctrl-C is gone: nothing more is asked over it, not even the removal.
+    if (cut.Cut()) lost_ = true;
     // The close may report a write the device took late (a full disk).
     const bool closed = smbc_getFunctionClose(context_)(context_, handle) == 0;
     if (failure.empty() && !closed) {
@@ -167,6 +213,7 @@ class SmbPayloadWriter final : public PayloadWriter {
       outcome.written = true;
       return outcome;
     }
+    if (failure == kInterruptedReason) outcome.cause = WriteCause::Interrupted;
     outcome.reason = failure + "; " + Leftover(file, url);
     return outcome;
   }
@@ -249,7 +296,8 @@ class SmbPayloadWriter final : public PayloadWriter {
     return true;
   }
 
-  std::string LoginRefused() const {
+  std::string LoginRefused() {
+    cause_ = options_.login.user ? WriteCause::LoginRefused : WriteCause::GuestRefused;
     return options_.login.user ? "the device refused the SMB login of " + *options_.login.user
                                : std::string("the device refused the SMB login as a guest");
   }
@@ -284,6 +332,7 @@ class SmbPayloadWriter final : public PayloadWriter {
       case ENETUNREACH:
       case ECONNREFUSED:
       case ETIMEDOUT:
+        cause_ = WriteCause::Unreachable;
         return std::string("the device does not answer SMB (") + std::strerror(error) + ")";
       default:
         return std::strerror(error);
@@ -346,7 +395,8 @@ class SmbPayloadWriter final : public PayloadWriter {
   SMBCCTX* context_ = nullptr;
   bool tried_ = false;
   bool lost_ = false;
-  std::size_t chunk_ = kFirstChunk;  // the link's, learnt over the files so far
+  WriteCause cause_ = WriteCause::Disk;  // what the last open's failure says of its cause
+  std::size_t chunk_ = kFirstChunk;      // the link's, learnt over the files so far
 };
 
 }  // namespace

@@ -49,7 +49,10 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
   LanguageCheck check;
   for (int attempt = 0; attempt < kLanguageQueryAttempts; ++attempt) {
     context.ideok.Clear();
-    QueryIdeok(state);
+    if (QueryIdeokAnswer(state) == QueryAnswer::None && asking.silence_ends) {
+      check.unanswered = Operation::QueryIdeok;
+      return check;
+    }
     check.status = StatusNumber(context.ideok.view());
     const bool known = check.status >= 1 && check.status <= 5;
     PauseAfterQuery(timing, pause, timing.language_query_pause_ms,
@@ -74,7 +77,12 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
   std::optional<int> row;
   for (int attempt = 0; attempt < attempts && !row; ++attempt) {
     context.codepage.Clear();
-    if (QueryCodepage(state) == 1) check.codepage = context.codepage.str();
+    const QueryAnswer answer = QueryCodepageAnswer(state);
+    if (answer == QueryAnswer::None && asking.silence_ends) {
+      check.unanswered = Operation::QueryCodepage;
+      return check;
+    }
+    if (answer == QueryAnswer::Written) check.codepage = context.codepage.str();
     row = LanguageRowOfCodepage(context.codepage.view());
     PauseAfterQuery(timing, pause, timing.language_query_pause_ms, !row && attempt + 1 < attempts);
   }
@@ -85,12 +93,21 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
 BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& timing,
                                       const AddOnPause& pause, const PreCheckAsking& asking) {
   RequestContext& context = state.context;
+  BitTorrentCheck check;
+  // quenbyctl's silence ending: the check ends at a question left unanswered.
+  const auto silent = [&](QueryAnswer answer, Operation asked) {
+    if (answer != QueryAnswer::None || !asking.silence_ends) return false;
+    check.unanswered = asked;
+    return true;
+  };
   int status = 0;
   for (int attempt = 0; attempt < kBitTorrentStatusAttempts; ++attempt) {
     context.ideok.Clear();
-    const std::int32_t answered = QueryIdeok(state);
+    const QueryAnswer answer = QueryIdeokAnswer(state);
+    if (silent(answer, Operation::QueryIdeok)) return check;
     status = StatusNumber(context.ideok.view());
-    const bool known = (status >= 1 && status <= 4) || (status == 5 && answered == 1);
+    const bool known =
+        (status >= 1 && status <= 4) || (status == 5 && answer == QueryAnswer::Written);
     PauseAfterQuery(timing, pause, timing.bt_status_pause_ms,
                     !known && attempt + 1 < kBitTorrentStatusAttempts);
     if (known) break;
@@ -103,13 +120,15 @@ BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& t
   // The window asks whatever the disk status: the device hears the same questions in every case.
   context.bt_firmware.Clear();
   const bool support_decides = status == 3 || !asking.until_verdict;
-  const std::int32_t answered = support_decides ? QueryBtFirmware(state) : 0;
-  const bool final_no = StatusNumber(context.bt_firmware.view()) == 2 && answered == 1;
+  const QueryAnswer answered = support_decides ? QueryBtFirmwareAnswer(state) : QueryAnswer::None;
+  if (support_decides && silent(answered, Operation::QueryBtFirmware)) return check;
+  const bool final_no =
+      StatusNumber(context.bt_firmware.view()) == 2 && answered == QueryAnswer::Written;
   if (support_decides) PauseAfterQuery(timing, pause, timing.bt_first_support_pause_ms, !final_no);
   if (support_decides && !final_no) {
     for (int attempt = 0; attempt < kBitTorrentSupportAttempts; ++attempt) {
       context.bt_firmware.Clear();
-      QueryBtFirmware(state);
+      if (silent(QueryBtFirmwareAnswer(state), Operation::QueryBtFirmware)) return check;
       const bool yes = StatusNumber(context.bt_firmware.view()) == 1;
       PauseAfterQuery(timing, pause, timing.bt_support_pause_ms,
                       !yes && attempt + 1 < kBitTorrentSupportAttempts);
@@ -118,7 +137,6 @@ BitTorrentCheck CheckBitTorrentDevice(ProtocolState& state, const AddOnTiming& t
   }
   const bool supported = StatusNumber(context.bt_firmware.view()) == 1;
 
-  BitTorrentCheck check;
   if (status == 1) {
     check.message = kNoDiskMessage;
   } else if (status == 2) {

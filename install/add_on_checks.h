@@ -41,6 +41,10 @@ struct PreCheckAsking {
   // device's code page, which would only preselect the window's row, is asked once, to be
   // reported.
   std::optional<int> chosen_row;
+  // quenbyctl: a question the device leaves unanswered through its query's whole wait (sent
+  // again within it) ends the check at once: the device is silent, which says nothing of its
+  // disk. The window asks on and reads the silence as no status.
+  bool silence_ends = false;
 };
 
 struct LanguageCheck {
@@ -51,6 +55,7 @@ struct LanguageCheck {
   int row = 2;                    // status 3: the row of the device's code page ("Western European"
                                   // for any other)
   std::string codepage;           // the device's code page as it last answered; empty: no answer
+  std::optional<Operation> unanswered;  // silence_ends: the question the device did not answer
 };
 
 // The Language dialog's queries: the disk status (up to 10 times, `pause` after each), then for
@@ -60,9 +65,10 @@ LanguageCheck CheckLanguageDevice(ProtocolState& state, const AddOnTiming& timin
                                   const AddOnPause& pause, const PreCheckAsking& asking = {});
 
 struct BitTorrentCheck {
-  bool supported = false;         // the installation may go on
-  const char* message = nullptr;  // when not: the message that ends the flow
-  bool open_web_page = false;     // disk status 2
+  bool supported = false;               // the installation may go on
+  const char* message = nullptr;        // when not: the message that ends the flow
+  bool open_web_page = false;           // disk status 2
+  std::optional<Operation> unanswered;  // silence_ends: the question the device did not answer
 };
 
 // The BitTorrent button's pre-check: the disk status (up to 15 times), then the support (once,

@@ -91,14 +91,18 @@ InstallOutcome RunInstallWorker(ProtocolState& state, std::string_view device_ad
   context.access_mode.Set("rw");
   bool silent = SetAccessMode(state) != 1 && progress.silence_ends;
 
+  // Once a stop is asked, nothing more is asked: the stop before the first file ends the run.
+  const auto stop = [&progress] { return progress.stop_asked && progress.stop_asked(); };
   const auto ask = [&] {
+    if (stop()) return QueryAnswer::None;
     const QueryAnswer answer = QuerySharenameAnswer(state);
     silent = silent && answer == QueryAnswer::None;
     return answer;
   };
-  outcome.layout = AskShareLayout(context.sharename, ask, [&silent] { return silent; });
+  outcome.layout = AskShareLayout(context.sharename, ask, [&] { return silent || stop(); });
   outcome.sharename = context.sharename.str();
-  if (silent) {
+  // A share name cut short by a stop is no silence.
+  if (silent && !stop()) {
     outcome.silent = true;
     outcome.layout.reset();
     FailureEnding(state, progress);

@@ -38,11 +38,17 @@ struct InstallFile {
   std::vector<std::string> parts;
 };
 
+// Why a file was not written, where the window's "Please check hard drives." would mislead: the
+// disk is not the cause when the user stopped the run, the device refused the login to its shares
+// or could not be reached.
+enum class WriteCause { Disk, Interrupted, LoginRefused, GuestRefused, Unreachable };
+
 // What the writer says of one file.
 struct FileWrite {
   bool written = false;
   std::string reason;       // when not written: why, for the user ("the folder does not exist")
   std::uint64_t bytes = 0;  // written, when known
+  WriteCause cause = WriteCause::Disk;  // when not written
 };
 
 // The seam: puts one payload's bytes at the file's place on the device's share, creating or

@@ -83,12 +83,20 @@ std::int32_t QueryWorkgroup(ProtocolState& state) {
 }
 
 std::int32_t QueryCodepage(ProtocolState& state) {
-  return RunQuery(state, Operation::QueryCodepage, SubCode::QueryCodepage, state.context.codepage,
+  return QueryCodepageAnswer(state) == QueryAnswer::Written ? 1 : 0;
+}
+
+QueryAnswer QueryCodepageAnswer(ProtocolState& state) {
+  return AskQuery(state, Operation::QueryCodepage, SubCode::QueryCodepage, state.context.codepage,
                   "codepage");
 }
 
 std::int32_t QueryIdeok(ProtocolState& state) {
-  return RunQuery(state, Operation::QueryIdeok, SubCode::QueryIdeok, state.context.ideok, "ideok");
+  return QueryIdeokAnswer(state) == QueryAnswer::Written ? 1 : 0;
+}
+
+QueryAnswer QueryIdeokAnswer(ProtocolState& state) {
+  return AskQuery(state, Operation::QueryIdeok, SubCode::QueryIdeok, state.context.ideok, "ideok");
 }
 
 std::int32_t QuerySharename(ProtocolState& state) {
@@ -101,7 +109,11 @@ QueryAnswer QuerySharenameAnswer(ProtocolState& state) {
 }
 
 std::int32_t QueryBtFirmware(ProtocolState& state) {
-  return RunQuery(state, Operation::QueryBtFirmware, SubCode::QueryBtFirmware,
+  return QueryBtFirmwareAnswer(state) == QueryAnswer::Written ? 1 : 0;
+}
+
+QueryAnswer QueryBtFirmwareAnswer(ProtocolState& state) {
+  return AskQuery(state, Operation::QueryBtFirmware, SubCode::QueryBtFirmware,
                   state.context.bt_firmware, "bt_firmware");
 }
 

@@ -46,11 +46,15 @@ std::int32_t QueryWorkgroup(ProtocolState& state);
 std::int32_t QueryCodepage(ProtocolState& state);
 std::int32_t QueryIdeok(ProtocolState& state);
 std::int32_t QuerySharename(ProtocolState& state);
+std::int32_t QueryBtFirmware(ProtocolState& state);
 // The same, telling the two ways of returning 0 apart: a share name too long for its field is a
-// volume of another name, where silence is no name at all.
+// volume of another name, where silence is no name at all; a device that answers the add-on
+// checks too long has answered, one that is silent has not.
 enum class QueryAnswer { Written, None, TooLong };
 QueryAnswer QuerySharenameAnswer(ProtocolState& state);
-std::int32_t QueryBtFirmware(ProtocolState& state);
+QueryAnswer QueryCodepageAnswer(ProtocolState& state);
+QueryAnswer QueryIdeokAnswer(ProtocolState& state);
+QueryAnswer QueryBtFirmwareAnswer(ProtocolState& state);
 std::int32_t QueryDomain(ProtocolState& state);
 
 // Move the device to `ip` (answered from there only) or to the address its DHCP client gets

@@ -70,11 +70,11 @@ inline std::vector<StreamCase> StreamCases() {
   json mute_login = login;
   mute_login["reply"] = "never";
   return {
-      {"LoginUnanswered", {"login"}, {{"login", mute_login}}, 1, kDiscovery + 2.22 + kRoom},
+      {"LoginUnanswered", {"login"}, {{"login", mute_login}}, 4, kDiscovery + 2.22 + kRoom},
       {"VolumesUnanswered",
        {"volumes"},
        {{"volumes", {{"reply", "never"}}}},
-       1,
+       4,  // silence, its own status
        kDiscovery + 4.64 + kRoom},
       {"LoginAnswered", {"login"}, {{"login", late_login}}, 0, kDiscovery + 2.22 + kRoom},
       {"VolumesAnswered",

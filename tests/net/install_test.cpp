@@ -87,6 +87,14 @@ std::size_t StandInCount(const json& files) {
   return stand_ins;
 }
 
+// The note on standard error as the device is told what was installed, with --no-wait.
+std::string TellingNote(const std::string& device, const std::string& codepage) {
+  return "quenbyctl: telling " + device +
+         (codepage.empty() ? std::string(" the add-on BT (NotifyAddOn)")
+                           : " the code page " + codepage + " (SetCodepage)") +
+         "; waiting at most 1.1 s for its answer\n";
+}
+
 std::string StandInNote(const json& files) {
   const std::size_t stand_ins = StandInCount(files);
   if (stand_ins == 0) return "";
@@ -146,7 +154,8 @@ TEST_F(InstallLanguage, WritesEveryFileOfEitherLayoutThenTellsTheCodePage) {
                                     c.language, "--no-wait", "--json"});
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const json out = json::parse(result.out);
-    EXPECT_EQ(result.err, StandInNote(out["files"]));
+    EXPECT_EQ(result.err, TellingNote(Address(c.host), PayloadCatalogue()[c.row].codepage) +
+                              StandInNote(out["files"]));
     EXPECT_EQ(out["stand_ins"], StandInCount(out["files"]));
     EXPECT_EQ(out["installed"], true);
     EXPECT_EQ(out["confirmed"], true);
@@ -197,19 +206,25 @@ TEST_F(InstallLanguage, AFileThatFailsEndsWithStopAndSaysWhy) {
     std::size_t device;
     std::string language;
     std::string smb_user;  // empty: a guest
+    std::string headline;  // the cause, when it is not the disk
     std::string reason;
     std::string written;
   };
   const std::string none = "no file was written";
+  const std::string disk = kCheckHardDrivesMessage;
   const Case cases[] = {
-      {3, "850", "", "codepage.850: the folder HDD_1/.systemfile does not exist", none},
-      {4, "850", "",
+      {3, "850", "", disk, "codepage.850: the folder HDD_1/.systemfile does not exist", none},
+      {4, "850", "", disk,
        "codepage.850: access denied: the share HDD_1 is read-only or the folder "
        "HDD_1/.systemfile/.codepages is not writable",
        none},
-      {6, "850", "quenby", "codepage.850: the device refused the SMB login of quenby", none},
-      {6, "850", "", "codepage.850: the device refused the SMB login as a guest", none},
-      {0, "Cyrillic", "",
+      {6, "850", "quenby", "the device refused the login to its shares",
+       "codepage.850: the device refused the SMB login of quenby", none},
+      {6, "850", "",
+       "the device refused the login to its shares as a guest; give one of its users with "
+       "--smb-user NAME",
+       "codepage.850: the device refused the SMB login as a guest", none},
+      {0, "Cyrillic", "", disk,
        "nls_cp866.ko: ", "written before it: HDD_1/.systemfile/.codepages/codepage.866"},
   };
   for (const Case& c : cases) {
@@ -221,8 +236,7 @@ TEST_F(InstallLanguage, AFileThatFailsEndsWithStopAndSaysWhy) {
     if (!c.smb_user.empty()) arguments.insert(arguments.end(), {"--smb-user", c.smb_user});
     const auto result = Ctl(*bed_, arguments, {"QUENBY_SMB_PASSWORD=wrong"});
     EXPECT_EQ(result.exit_code, 1) << result.out;
-    EXPECT_EQ(result.err.rfind("quenbyctl: Please check hard drives.\nquenbyctl: " + c.reason, 0),
-              0u)
+    EXPECT_EQ(result.err.rfind("quenbyctl: " + c.headline + "\nquenbyctl: " + c.reason, 0), 0u)
         << result.err;
     EXPECT_NE(result.err.find("quenbyctl: " + c.written + "\n"), std::string::npos) << result.err;
     EXPECT_EQ(SetsSince(*bed_, c.device, before),
@@ -238,8 +252,9 @@ TEST_F(InstallLanguage, CtrlCDuringTheInstallEndsItAsAFailedFileWould) {
       OnTerminal(*bed_, {"install-language", "--device", Address(15), "--language", "850"}, {},
                  [&](const std::string&) { return bed_->DeviceSets(5).size() > before; });
   EXPECT_EQ(run.exit_code, 1) << run.shown;
-  EXPECT_NE(run.shown.find("Please check hard drives.\r\nquenbyctl: interrupted by Ctrl-C before "
-                           "codepage.850\r\nquenbyctl: no file was written"),
+  EXPECT_NE(run.shown.find("quenbyctl: the install was interrupted by Ctrl-C, and \"stop\" "
+                           "sent\r\nquenbyctl: interrupted by Ctrl-C before codepage.850\r\n"
+                           "quenbyctl: no file was written"),
             std::string::npos)
       << run.shown;
   EXPECT_EQ(SetsSince(*bed_, 5, before), (Sets{{"access_mode", "rw"}, {"control", "stop"}}));
@@ -390,8 +405,9 @@ TEST(InstallBitTorrent, PreChecksThenBothFilesIntoNasProgBt) {
         Ctl(bed, {"install-bittorrent", "--device", Address(c.host), "--no-wait", "--json"});
     EXPECT_EQ(result.exit_code, c.status) << result.err;
     const json out = json::parse(result.out);
-    EXPECT_EQ(result.err, c.message.empty() ? StandInNote(out["files"])
-                                            : "quenbyctl: " + c.message + "\n" + c.more);
+    EXPECT_EQ(result.err, c.message.empty()
+                              ? TellingNote(Address(c.host), "") + StandInNote(out["files"])
+                              : "quenbyctl: " + c.message + "\n" + c.more);
     if (c.status != 0) {
       EXPECT_EQ(out["error"], c.message) << out.dump();
       EXPECT_EQ(bed.DeviceSets(static_cast<std::size_t>(c.host - 10)).size(), 0u);
@@ -423,7 +439,9 @@ class InstallWaits : public ::testing::Test {
              Device(0, 14, "UNCONFIRMED", Ready({{"silent_sets", {"codepage", "addon"}}})),
              Device(0, 15, "SLOW", {{"ideok", never}, {"codepage", never}, {"volumes", never}}),
              Device(0, 16, "READY", Ready()),
-             Device(0, 17, "RESTARTS", Ready({{"silent_sets", {"codepage"}}}))}));
+             Device(0, 17, "RESTARTS", Ready({{"silent_sets", {"codepage"}}})),
+             Device(0, 18, "TOLD-SILENT", Ready({{"silent_sets", {"codepage"}}})),
+             Device(0, 19, "STALLS", Ready())}));
   }
   static void TearDownTestSuite() { delete bed_; }
   static lanbed::LanBed* bed_;
@@ -431,8 +449,8 @@ class InstallWaits : public ::testing::Test {
 lanbed::LanBed* InstallWaits::bed_ = nullptr;
 
 // A pre-check ends once its verdict is known, the language given asks the code page once, and a
-// device that stops answering after the pre-check ends the run in seconds. Before, these took
-// 11 s, 10 s, 66 s and 52 s.
+// device that never answers its disk status, or stops answering after the pre-check, ends the run
+// in seconds with a status of its own. Before, these took 11 s, 10 s, 66 s, 31 s, 60 s and 52 s.
 TEST_F(InstallWaits, APreCheckEndsAtItsVerdictAndASilentDeviceInSeconds) {
   struct Case {
     const char* what;
@@ -459,9 +477,19 @@ TEST_F(InstallWaits, APreCheckEndsAtItsVerdictAndASilentDeviceInSeconds) {
        1,
        no_disk,
        6},
+      {"the disk status never answered: the language pack",
+       {"install-language", "--device", Address(15), "--language", "850", "--no-wait"},
+       4,
+       "quenbyctl: the device did not answer QueryIdeok (its disk status)\n",
+       8},
+      {"the disk status never answered: BitTorrent",
+       {"install-bittorrent", "--device", Address(15), "--no-wait"},
+       4,
+       "quenbyctl: the device did not answer QueryIdeok (its disk status)\n",
+       8},
       {"silent after the pre-check",
        {"install-language", "--device", Address(13), "--language", "850", "--no-wait"},
-       1,
+       4,
        "quenbyctl: the device stopped answering\nquenbyctl: no answer to the write access "
        "(SetAccessMode) nor to the share-name query since the pre-check\nquenbyctl: no file was "
        "written\n",
@@ -475,6 +503,21 @@ TEST_F(InstallWaits, APreCheckEndsAtItsVerdictAndASilentDeviceInSeconds) {
     EXPECT_EQ(result.err.rfind(c.err_begins, 0), 0u) << result.err;
     EXPECT_LT(seconds, c.most_seconds);
   }
+  // Never "not supported" for a silent device: with --json its own marks.
+  for (const char* command : {"install-language", "install-bittorrent"}) {
+    std::vector<std::string> arguments{command, "--device", Address(15), "--no-wait", "--json"};
+    if (command == std::string("install-language"))
+      arguments.insert(arguments.end(), {"--language", "850"});
+    const auto silent = Ctl(*bed_, arguments);
+    EXPECT_EQ(silent.exit_code, 4) << silent.err;
+    EXPECT_EQ(json::parse(silent.out, nullptr, false),
+              (json{{"error", "the device did not answer QueryIdeok (its disk status)"},
+                    {"device", Address(15)},
+                    {"no_answer", true},
+                    {"asked", "QueryIdeok"}}))
+        << silent.out;
+  }
+  EXPECT_TRUE(bed_->DeviceSets(5).empty()) << "nothing Set on a silent device";
   // The code page the fresh device had is reported, and it is told the new one.
   const json fresh = json::parse(Ctl(*bed_, {"install-language", "--device", Address(10),
                                              "--language", "932", "--no-wait", "--json"})
@@ -489,8 +532,8 @@ TEST_F(InstallWaits, APreCheckEndsAtItsVerdictAndASilentDeviceInSeconds) {
   EXPECT_TRUE(bed_->DeviceSets(1).empty()) << "nothing Set on a refused row";
 }
 
-// A Set that got no answer is no confirmed install: status 1 and said so, unless the device is
-// seen restarting during the wait (silent once, answering again).
+// A Set that got no answer is no confirmed install: the silence's status and said so, unless the
+// device is seen restarting during the wait (silent at two looks in a row, answering again).
 TEST_F(InstallWaits, AnUnconfirmedInstallIsNotReportedDone) {
   struct Case {
     const char* what;
@@ -501,23 +544,25 @@ TEST_F(InstallWaits, AnUnconfirmedInstallIsNotReportedDone) {
   const Case cases[] = {
       {"the code page unanswered",
        {"install-language", "--device", Address(14), "--language", "850", "--no-wait", "--json"},
-       "quenbyctl: the device did not confirm the code page\n",
+       "quenbyctl: the device did not answer SetCodepage (its new code page)\n",
        false},
       {"the add-on unanswered",
        {"install-bittorrent", "--device", Address(14), "--no-wait", "--json"},
-       "quenbyctl: the device did not confirm the add-on\n",
+       "quenbyctl: the device did not answer NotifyAddOn (the add-on installed)\n",
        false},
       {"not seen restarting in the wait",
        {"install-language", "--device", Address(14), "--language", "850", "--wait", "3", "--json"},
-       "quenbyctl: the device did not confirm the code page and was not seen restarting\n",
+       "quenbyctl: the device did not answer SetCodepage (its new code page) and was not seen "
+       "restarting\n",
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto result = Ctl(*bed_, c.arguments);
-    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_EQ(result.exit_code, 4) << result.err;
     EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
     const json out = json::parse(result.out);
+    EXPECT_EQ(out["no_answer"], true);
     EXPECT_EQ(out["installed"], false);
     EXPECT_EQ(out["told"], true);
     EXPECT_EQ(out["confirmed"], false);
@@ -525,7 +570,8 @@ TEST_F(InstallWaits, AnUnconfirmedInstallIsNotReportedDone) {
     EXPECT_FALSE(out["files"].empty());
   }
 
-  // Silent from just after the code page Set for 3.5 s: the wait sees it restart.
+  // Silent from just after the code page Set for 5 s: the wait's looks every 2 s miss it twice in
+  // a row, then hear it: a restart.
   const std::string table = "inet quenby_restart";
   const auto nft = [&](const std::string& command) {
     lanbed::Run({"ip", "netns", "exec", bed_->device_namespace(7), "nft", command});
@@ -537,11 +583,11 @@ TEST_F(InstallWaits, AnUnconfirmedInstallIsNotReportedDone) {
     nft("add table " + table);
     nft("add chain " + table + " output { type filter hook output priority 0; }");
     nft("add rule " + table + " output udp sport 13579 drop");
-    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     nft("delete table " + table);
   });
   const auto seen = Ctl(*bed_, {"install-language", "--device", Address(17), "--language", "850",
-                                "--wait", "7", "--json"});
+                                "--wait", "9", "--json"});
   restart.join();
   EXPECT_EQ(seen.exit_code, 0) << seen.err;
   const json out = json::parse(seen.out);
@@ -618,6 +664,71 @@ TEST_F(InstallWaits, CtrlCStillTellsWhatIsKnown) {
                            "short by Ctrl-C after "),
             std::string::npos)
       << cut.shown;
+}
+
+// Ctrl-C while the device is told (its SetCodepage unanswered) ends the run at once: the restart
+// wait that follows is not begun, and the result says that the code page was sent.
+TEST_F(InstallWaits, CtrlCWhileTheDeviceIsToldSkipsTheRestartWait) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point pressed{};
+  const TerminalRun run = OnTerminal(
+      *bed_, {"install-language", "--device", Address(18), "--language", "850", "--wait", "30"}, {},
+      [&](const std::string&) {
+        const Sets sets = SetsSince(*bed_, 8, 0);
+        if (sets.empty() || sets.back().first != "codepage") return false;
+        pressed = Clock::now();
+        return true;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - pressed).count();
+  EXPECT_EQ(run.exit_code, 130) << run.shown;
+  EXPECT_NE(run.shown.find("telling 10.77.1.18 the code page 850 (SetCodepage); waiting at most "
+                           "1.1 s for its answer, then 30 s while it restarts"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_NE(run.shown.find("the code page was sent (SetCodepage); the device may be restarting "
+                           "at 10.77.1.18"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_EQ(run.shown.find("s left"), std::string::npos) << "the wait began: " << run.shown;
+  EXPECT_LT(after, 10) << "the run outlasted Ctrl-C: " << run.shown;
+}
+
+// Ctrl-C while a file goes to a device whose shares stopped taking data: the connection is ended
+// at once rather than after the 15 s request limit, the file is named as maybe half-written and
+// "stop" is sent.
+TEST_F(InstallWaits, CtrlCDuringAStalledWriteEndsItAtOnce) {
+  // The device takes the small requests (the login, the small files) but no packet of a large
+  // write: the last file, 131 KB, stalls.
+  const auto nft = [&](const std::string& command) {
+    lanbed::Run({"ip", "netns", "exec", bed_->device_namespace(9), "nft", command});
+  };
+  nft("add table inet stall");
+  nft("add chain inet stall input { type filter hook input priority 0; }");
+  nft("add rule inet stall input tcp dport 445 meta length > 1000 drop");
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point pressed{};
+  const TerminalRun run = OnTerminal(
+      *bed_, {"install-language", "--device", Address(19), "--language", "850", "--wait", "1"}, {},
+      [&](const std::string& shown) {
+        if (shown.find("writing file 4 of 4") == std::string::npos) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the write stalled
+        pressed = Clock::now();
+        return true;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - pressed).count();
+  nft("delete table inet stall");
+  EXPECT_EQ(run.exit_code, 1) << run.shown;
+  EXPECT_NE(run.shown.find("quenbyctl: the install was interrupted by Ctrl-C, and \"stop\" sent"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_NE(run.shown.find("HDD_1/.systemfile/.codepages/unicode_map.850 may be left "
+                           "half-written"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_EQ(SetsSince(*bed_, 9, 0).back(),
+            (std::pair<std::string, std::string>{"control", "stop"}));
+  // Before, 13 s: the request limit of the stalled write, then the library's goodbye.
+  EXPECT_LT(after, 8) << run.shown;
 }
 
 }  // namespace

@@ -31,11 +31,13 @@ lanbed::CommandResult Ctl(const lanbed::LanBed& bed, std::vector<std::string> ar
 }
 
 // One line on standard error that starts as every quenbyctl message does.
+// One line on standard error, besides the note a move gives as it is sent.
 ::testing::AssertionResult SaysOneLine(const lanbed::CommandResult& result,
                                        const std::string& words) {
-  const bool one_line = std::count(result.err.begin(), result.err.end(), '\n') == 1;
-  if (result.err.rfind("quenbyctl: ", 0) == 0 && one_line &&
-      result.err.find(words) != std::string::npos)
+  std::string err = result.err;
+  if (err.rfind("quenbyctl: sending ", 0) == 0) err.erase(0, err.find('\n') + 1);
+  const bool one_line = std::count(err.begin(), err.end(), '\n') == 1;
+  if (err.rfind("quenbyctl: ", 0) == 0 && one_line && err.find(words) != std::string::npos)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "stderr: " << result.err;
 }
@@ -137,7 +139,7 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
   const double seconds = SecondsOf([&] {
     silent = Ctl(bed, On({"login"}, {"--device", "10.77.1.12"}));
   });
-  EXPECT_EQ(silent.exit_code, 1);
+  EXPECT_EQ(silent.exit_code, 4);  // silence, its own status
   EXPECT_TRUE(SaysOneLine(silent, "10.77.1.12 did not answer the login"));
   // Discovery ends with the device's answer; then the login's 1.1 s.
   EXPECT_GT(seconds, 1.1);
@@ -145,7 +147,7 @@ TEST(Operations, LoginAcceptedRefusedAndSilent) {
 
   // The administrator's login before a move, the same.
   const auto silent_admin = Ctl(bed, On({"set-dhcp"}, {"--device", "10.77.1.12"}));
-  EXPECT_EQ(silent_admin.exit_code, 1);
+  EXPECT_EQ(silent_admin.exit_code, 4);
   EXPECT_TRUE(SaysOneLine(silent_admin,
                           "the device did not answer the administrator login; "
                           "nothing was changed"));
@@ -260,7 +262,7 @@ TEST(Operations, StaleAndLateAnswers) {
   EXPECT_EQ(late.exit_code, 0) << late.err;
   EXPECT_EQ(late.out, "sharename=HDD_1\n");
   const auto too_late = Ctl(bed, On({"ideok"}));
-  EXPECT_EQ(too_late.exit_code, 1);
+  EXPECT_EQ(too_late.exit_code, 4);
   EXPECT_TRUE(SaysOneLine(too_late, "did not answer QueryIdeok"));
 }
 
@@ -307,7 +309,7 @@ TEST(Operations, Param5WaitsForAnAnswerToItsOwnPort) {
   // An answer to the group never reaches the socket it waits on; the device acted all the same,
   // on each of the eleven sends of the wait.
   const auto to_group = Ctl(bed, On({"set-param5", "p5"}));
-  EXPECT_EQ(to_group.exit_code, 1);
+  EXPECT_EQ(to_group.exit_code, 4);
   EXPECT_TRUE(SaysOneLine(to_group, "did not answer SetParam5"));
   EXPECT_EQ(bed.DeviceSets(0).size(), 11u);
 }
@@ -315,9 +317,15 @@ TEST(Operations, Param5WaitsForAnAnswerToItsOwnPort) {
 TEST(Operations, UnansweredSetFails) {
   auto bed = OneLan("silentset", {{"silent_sets", {"control"}}});
   const auto result = Ctl(bed, On({"control", "stop"}));
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, 4);  // silence, its own status
   EXPECT_TRUE(SaysOneLine(result, "did not answer SendControl"));
   EXPECT_EQ(bed.DeviceSets(0).size(), 1u);  // it acted all the same
+  const auto as_json = Ctl(bed, On({"control", "stop", "--json"}));
+  EXPECT_EQ(json::parse(as_json.out, nullptr, false),
+            (json{{"error", "10.77.1.10 did not answer SendControl"},
+                  {"device", "10.77.1.10"},
+                  {"no_answer", true},
+                  {"asked", "SendControl"}}));
 }
 
 TEST(Operations, StaticAddressFromTheNewAddressIsConfirmedByDiscovery) {
@@ -388,7 +396,7 @@ TEST(Operations, LostAnswersCostAReSendButAControlWordGoesOnce) {
   // The control word acts each time it arrives: one send, its answer lost, unless asked for.
   const std::vector<std::string> other{"--device", "10.77.1.11"};
   const auto once = Ctl(bed, On({"control", "stop"}, other));
-  EXPECT_EQ(once.exit_code, 1);
+  EXPECT_EQ(once.exit_code, 4);
   EXPECT_TRUE(SaysOneLine(once, "did not answer SendControl"));
   EXPECT_EQ(bed.DeviceSets(1).size(), 1u);
   const auto asked = Ctl(bed, On({"control", "stop", "--tries", "2"}, other));
@@ -564,6 +572,30 @@ std::vector<std::size_t> LinesOfKind(const std::string& log, const std::string& 
   return found;
 }
 
+// Ctrl-C while a move's Set is awaited (the device moves without answering): the run ends at once
+// and says that the Set was sent and where the device may be. Before, only "interrupted".
+TEST(Operations, CtrlCAfterAMoveWasSentSaysWhereTheDeviceMayBe) {
+  auto bed = OneLan("movecut", {{"static_move", "silent"}});
+  Clock::time_point pressed{};
+  const TerminalRun run = OnTerminal(
+      bed, On({"set-static", "--ip", "10.77.1.50"}), kPassword, [&](const std::string& shown) {
+        if (shown.find("quenbyctl: sending SetStaticAddress") == std::string::npos) return false;
+        pressed = Clock::now();
+        return true;
+      });
+  const double after = std::chrono::duration<double>(Clock::now() - pressed).count();
+  EXPECT_EQ(run.exit_code, 130) << run.shown;
+  EXPECT_NE(run.shown.find("waiting at most 11.0 s for its answer from 10.77.1.50"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_NE(run.shown.find("quenbyctl: interrupted by Ctrl-C\r\nquenbyctl: SetStaticAddress was "
+                           "sent to 10.77.1.10; the device may now be at 10.77.1.50 (or still at "
+                           "10.77.1.10): run discover"),
+            std::string::npos)
+      << run.shown;
+  EXPECT_LT(after, 5) << "the run waited out the move after Ctrl-C";
+}
+
 TEST(Operations, AddressChangesLogInFirst) {
   auto bed = OneLan("loginfirst", {{"dhcp_pool", {"10.77.1.60"}}});
   for (const std::string command : {"set-static", "set-dhcp"}) {
@@ -671,17 +703,34 @@ pid_t StartStream(const lanbed::LanBed& bed, std::size_t index, const std::strin
 
 TEST(Operations, TimeoutBoundsEveryWait) {
   auto bed = OneLan("timeout", {{"login", {{"reply", "never"}}}}, {{"static_move", "silent"}});
-  // A move that is never answered would wait 11 s.
+  // A move that is never answered would wait 11 s. Cut once it was sent, the run says so and
+  // where the device may now be.
   lanbed::CommandResult silent;
   double seconds = SecondsOf([&] {
-    silent = Ctl(bed, {"set-static", "--ip", "10.77.1.50", "--timeout", "1", "--json",
+    silent = Ctl(bed, {"set-static", "--ip", "10.77.1.50", "--timeout", "2", "--json",
                        "--device=10.77.1.11"});
   });
   EXPECT_EQ(silent.exit_code, 1);
-  EXPECT_TRUE(SaysOneLine(silent, "no result within the timeout of 1 s"));
+  EXPECT_EQ(
+      silent.err.rfind("quenbyctl: sending SetStaticAddress to 10.77.1.11 (10.77.1.50, "
+                       "netmask 255.255.255.0, gateway 10.77.1.1); waiting at most 11.0 s for "
+                       "its answer from 10.77.1.50, then up to 3.1 s looking for the device "
+                       "by its id\n",
+                       0),
+      0u)
+      << silent.err;
+  EXPECT_NE(silent.err.find("quenbyctl: no result within the timeout of 2 s\nquenbyctl: "
+                            "SetStaticAddress was sent to 10.77.1.11; the device may now be at "
+                            "10.77.1.50 (or still at 10.77.1.11): run discover\n"),
+            std::string::npos)
+      << silent.err;
   EXPECT_EQ(json::parse(silent.out, nullptr, false),
-            (json{{"error", "no result within the timeout of 1 s"}, {"device", "10.77.1.11"}}));
-  EXPECT_LT(seconds, 3.0);
+            (json{{"error", "no result within the timeout of 2 s"},
+                  {"device", "10.77.1.11"},
+                  {"sent", true},
+                  {"operation", "SetStaticAddress"},
+                  {"address", "10.77.1.50"}}));
+  EXPECT_LT(seconds, 4.5);
 
   // A login that is never answered would end after 1.1 s, but a stream of datagrams of other
   // kinds costs it no attempt: only the timeout ends it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,66 @@ TEST(AddOnChecks, AskingUntilTheVerdictEndsAsSoonAsItIsKnown) {
     EXPECT_EQ(Asked(device, SubCode::QueryCodepage) + Asked(device, SubCode::QueryBtFirmware),
               c.other_queries);
   }
+}
+
+// quenbyctl's checks: the first question the device leaves unanswered through its whole wait ends
+// the check as silence, within that one wait (the window would ask on for 10 or 15 rounds and
+// then say "not supported"); an answer too long for its field is an answer, never silence.
+TEST(AddOnChecks, SilenceEndsTheCheckAtTheQuestionLeftUnanswered) {
+  AddOnTiming command_line = kTiming;
+  command_line.pause_after_every_query = false;
+  const json never = {{"reply", "never"}};
+  struct Case {
+    const char* what;
+    bool bit_torrent;
+    json device;
+    std::optional<Operation> unanswered;
+    int status_queries;
+  } cases[] = {
+      {"language: the disk status unanswered", false, {{"ideok", never}}, Operation::QueryIdeok, 1},
+      {"language: the code page unanswered",
+       false,
+       {{"ideok", "3"}, {"codepage", never}},
+       Operation::QueryCodepage,
+       1},
+      {"language: a disk status too long for its field is an answer",
+       false,
+       {{"ideok", "123456789"}, {"codepage", "850"}},
+       std::nullopt,
+       10},
+      {"BitTorrent: the disk status unanswered",
+       true,
+       {{"ideok", never}},
+       Operation::QueryIdeok,
+       1},
+      {"BitTorrent: the support unanswered",
+       true,
+       {{"ideok", "3"}, {"bt_firmware", never}},
+       Operation::QueryBtFirmware,
+       1},
+      {"BitTorrent: answered", true, {{"ideok", "3"}, {"bt_firmware", "1"}}, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmulatedDevice device(c.device);
+    const PreCheckAsking asking{.until_verdict = true, .chosen_row = 2, .silence_ends = true};
+    const auto pause = [](unsigned) {};
+    const std::optional<Operation> unanswered =
+        c.bit_torrent ? CheckBitTorrentDevice(device.state, command_line, pause, asking).unanswered
+                      : CheckLanguageDevice(device.state, command_line, pause, asking).unanswered;
+    EXPECT_EQ(unanswered, c.unanswered);
+    EXPECT_EQ(Asked(device, SubCode::QueryIdeok), c.status_queries);
+    if (c.unanswered) {
+      // One query's wait, not ten or fifteen of them with their pauses.
+      EXPECT_LE(device.clock.now, std::chrono::milliseconds(2 * 2310 + 100));
+    }
+    EXPECT_TRUE(device.sets.empty());
+  }
+  // The window's check asks on through a silent disk status, as its flow says.
+  EmulatedDevice window_device(json{{"ideok", never}});
+  const LanguageCheck window = CheckLanguageDevice(window_device.state, kTiming, [](unsigned) {});
+  EXPECT_FALSE(window.unanswered);
+  EXPECT_EQ(Asked(window_device, SubCode::QueryIdeok), 10);
 }
 
 }  // namespace

@@ -204,6 +204,15 @@ TEST(InstallWorker, TheFailureEndingSendsStopAndNothingAfterIt) {
        {"codepage.932"},
        true,
        1},
+      {"a stop asked for from the start: no share name asked, no file",
+       ShareName("HDD_1"),
+       AddOn::LanguagePack,
+       2,
+       std::nullopt,
+       0,
+       {},
+       true,
+       0},
       {"a volume of another name",
        ShareName("USB_A"),
        AddOn::LanguagePack,
@@ -254,11 +263,14 @@ TEST(InstallWorker, TheFailureEndingSendsStopAndNothingAfterIt) {
     SCOPED_TRACE(c.what);
     EmulatedDevice device(c.device);
     RecordingWriter writer(c.fail_at);
-    std::size_t asked = 0;
+    std::size_t started = 0;  // files begun
     std::vector<std::string> sets_when_failing;
     int failing = 0;
     InstallProgress progress;
-    progress.stop_asked = [&] { return c.stop_before && asked++ == *c.stop_before; };
+    progress.starting = [&](const InstallFile&, std::size_t index, std::size_t) {
+      started = index + 1;
+    };
+    progress.stop_asked = [&] { return c.stop_before && started == *c.stop_before; };
     progress.failing = [&] {
       ++failing;
       sets_when_failing = device.sets;
@@ -276,6 +288,10 @@ TEST(InstallWorker, TheFailureEndingSendsStopAndNothingAfterIt) {
       EXPECT_EQ(outcome.failure->reason, "the folder does not exist");
     }
     EXPECT_EQ(device.sets, (Names{"access_mode=rw", "control=stop"}));
+    if (c.stop_before == std::optional<std::size_t>(0)) {
+      EXPECT_EQ(std::count(device.queries.begin(), device.queries.end(), SubCode::QuerySharename),
+                0);
+    }
     // The window ends its dialog before the device hears "stop".
     EXPECT_EQ(failing, 1);
     EXPECT_EQ(sets_when_failing, (Names{"access_mode=rw"}));

@@ -23,7 +23,11 @@ TEST(MoveOutcome, SaysWhereTheDeviceStayed) {
   };
   const Case cases[] = {
       {std::nullopt, "10.77.1.50", "SetStaticAddress",
-       "the device did not answer; it may have moved: run discover"},
+       "the device did not answer SetStaticAddress and was not seen since; it may have moved to "
+       "10.77.1.50: run discover"},
+      {std::nullopt, "", "SetDhcp",
+       "the device did not answer SetDhcp and was not seen since; it may have moved to an address "
+       "from its DHCP server: run discover"},
       {SeenAt("10.77.1.10", false), "10.77.1.50", "SetStaticAddress",
        "the device did not take the address 10.77.1.50: it is still at 10.77.1.10"},
       {SeenAt("10.77.1.10", false), "", "SetDhcp",
