@@ -19,6 +19,7 @@
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
 #include "cli/share_writer.h"
+#include "cli/volume_commands.h"
 #include "cli/web_command.h"
 #include "protocol/discovery.h"
 
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
   DeviceCommands device_commands(app, globals);
   AddOnCommands add_on_commands(app, globals);
   WebCommand web_command(app, globals);
+  VolumeCommands volume_commands(app, globals);
 
   const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
                             return std::string(a) == "--json";
@@ -200,5 +202,6 @@ int main(int argc, char** argv) {
   if (device_commands.Parsed()) return device_commands.Run(globals);
   if (add_on_commands.Parsed()) return add_on_commands.Run(globals);
   if (web_command.Parsed()) return web_command.Run(globals);
+  if (volume_commands.Parsed()) return volume_commands.Run(globals);
   return 2;
 }
