@@ -54,6 +54,7 @@ struct Gio {
   QUENBY_GIO_CALL(g_file_get_uri);
   QUENBY_GIO_CALL(g_list_free);
   QUENBY_GIO_CALL(g_signal_connect_data);
+  QUENBY_GIO_CALL(g_object_ref);
   QUENBY_GIO_CALL(g_object_unref);
   QUENBY_GIO_CALL(g_main_loop_new);
   QUENBY_GIO_CALL(g_main_loop_run);
@@ -104,6 +105,7 @@ bool Load(Gio& gio, std::string& missing) {
   QUENBY_GIO_FIND(g_file_get_uri)
   QUENBY_GIO_FIND(g_list_free)
   QUENBY_GIO_FIND(g_signal_connect_data)
+  QUENBY_GIO_FIND(g_object_ref)
   QUENBY_GIO_FIND(g_object_unref)
   QUENBY_GIO_FIND(g_main_loop_new)
   QUENBY_GIO_FIND(g_main_loop_run)
@@ -128,7 +130,9 @@ struct Wait {
 void Answered(GObject* source, GAsyncResult* result, gpointer data) {
   auto* wait = static_cast<Wait*>(data);
   wait->source = source;
-  wait->result = result;
+  // The answer lives only through this call unless kept (the brackets: g_object_ref is also a
+  // macro).
+  wait->result = static_cast<GAsyncResult*>((wait->gio.g_object_ref)(result));
   wait->gio.g_main_loop_quit(wait->loop);
 }
 
@@ -239,7 +243,7 @@ class GioMounter final : public VolumeMounter {
  private:
   Wait Begin() const { return Wait{gio_, gio_.g_main_loop_new(nullptr, FALSE)}; }
   void End(Wait& wait) const {
-    // The answer belongs to the call; the loop to the wait.
+    gio_.g_object_unref(wait.result);
     gio_.g_main_loop_unref(wait.loop);
   }
 

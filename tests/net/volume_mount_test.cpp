@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // environment. Ends the bus, and with it GVfs, and removes the FUSE mount point it left.
 class GvfsSession {
  public:
-  GvfsSession(const lanbed::LanBed& bed, const std::string& user) : bed_(bed), user_(user) {
+  GvfsSession(const lanbed::LanBed& bed, const std::string& user) : user_(user) {
     folder_ = bed.folder() + "/session-" + (user.empty() ? "root" : user);
     runtime_ = folder_ + "/runtime";
     home_ = folder_ + "/home";
@@ -38,19 +38,19 @@ class GvfsSession {
           throw std::runtime_error("cannot give " + path + " to " + user);
     }
     bus_ = "unix:path=" + runtime_ + "/bus";
-    bus_pid_ = lanbed::Start(bed.PcCommand(As({"dbus-daemon", "--session", "--nofork",
-                                               "--nopidfile", "--address=" + bus_})),
-                             folder_ + "/dbus.log");
+    // GVfs, started by the bus, takes its environment: its FUSE bridge goes below
+    // XDG_RUNTIME_DIR, its SMB client reads HOME's .smb/smb.conf.
+    bus_pid_ = lanbed::Start(
+        bed.PcCommand(As({"env", "HOME=" + home_, "XDG_RUNTIME_DIR=" + runtime_, "dbus-daemon",
+                          "--session", "--nofork", "--nopidfile", "--address=" + bus_})),
+        folder_ + "/dbus.log");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(runtime_ + "/bus") && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!fs::exists(runtime_ + "/bus")) throw std::runtime_error("the session bus did not start");
   }
-  ~GvfsSession() {
-    lanbed::Stop(bus_pid_, std::chrono::seconds(2));
-    // GVfs's FUSE bridge goes with the bus; a mount point it could not remove is removed here.
-    lanbed::Run({"fusermount3", "-u", "-z", runtime_ + "/gvfs"});
-  }
+  // GVfs and its FUSE bridge end with the bus, and the bridge's mount with their namespace.
+  ~GvfsSession() { lanbed::Stop(bus_pid_, std::chrono::seconds(2)); }
 
   // quenbyctl on the PC in this session (with `session` false: with no session bus at all).
   lanbed::CommandResult Ctl(const std::vector<std::string>& arguments,
@@ -71,20 +71,29 @@ class GvfsSession {
       argv.insert(argv.end(), {"XDG_RUNTIME_DIR=" + runtime_, "DBUS_SESSION_BUS_ADDRESS=" + bus_});
     argv.insert(argv.end(), environment.begin(), environment.end());
     argv.insert(argv.end(), command.begin(), command.end());
-    return bed_.RunInPc(As(argv), std::chrono::seconds(120));
+    return lanbed::Run(Inside(As(argv)), std::chrono::seconds(120));
   }
 
   // A background command as the session's user; stop it with lanbed::Stop.
   pid_t Start(const std::vector<std::string>& command, const std::string& log) const {
     std::vector<std::string> argv{"env", "HOME=" + home_, "XDG_RUNTIME_DIR=" + runtime_};
     argv.insert(argv.end(), command.begin(), command.end());
-    return lanbed::Start(bed_.PcCommand(As(argv)), folder_ + "/" + log);
+    return lanbed::Start(Inside(As(argv)), folder_ + "/" + log);
   }
 
   const std::string& home() const { return home_; }
   const std::string& runtime() const { return runtime_; }
 
  private:
+  // In the bus's namespaces: the PC's network, and the mount namespace of its start, where the
+  // FUSE bridge's mount is seen (a namespaced run has a mount namespace of its own, as a
+  // desktop session has not).
+  std::vector<std::string> Inside(const std::vector<std::string>& argv) const {
+    std::vector<std::string> inside{"nsenter", "-t", std::to_string(bus_pid_), "-m", "-n", "-u"};
+    inside.insert(inside.end(), argv.begin(), argv.end());
+    return inside;
+  }
+
   std::vector<std::string> As(std::vector<std::string> argv) const {
     if (user_.empty()) return argv;
     std::vector<std::string> as{"setpriv", "--reuid=" + user_, "--regid=" + user_, "--clear-groups",
@@ -93,7 +102,6 @@ class GvfsSession {
     return as;
   }
 
-  const lanbed::LanBed& bed_;
   std::string user_;
   std::string folder_;
   std::string runtime_;
@@ -147,7 +155,8 @@ TEST_F(VolumeMounts, TheFilesAtThePrintedPathAreTheDevicesAndEveryMountEnds) {
 
     auto result = session.Ctl({"mounts", "--device", "10.77.1.10", "--json"});
     ASSERT_EQ(result.exit_code, 0) << Said(result);
-    for (const json& volume : Parsed(result)["volumes"]) EXPECT_FALSE(volume["mounted"]);
+    const json before = Parsed(result);
+    for (const json& volume : before["volumes"]) EXPECT_FALSE(volume["mounted"]);
 
     result = session.Ctl({"mount", "--device", "10.77.1.10", "--json"});
     ASSERT_EQ(result.exit_code, 0) << Said(result);
@@ -195,7 +204,9 @@ TEST_F(VolumeMounts, TheFilesAtThePrintedPathAreTheDevicesAndEveryMountEnds) {
     EXPECT_EQ(result.exit_code, 0) << Said(result);
     EXPECT_EQ(result.out, "no volume of 10.77.1.10 is mounted\n");
     result = session.Ctl({"mounts", "--device", "10.77.1.10", "--json"});
-    for (const json& volume : Parsed(result)["volumes"]) EXPECT_FALSE(volume["mounted"]);
+    const json after = Parsed(result);
+    ASSERT_EQ(after["volumes"].size(), 2u) << result.out;
+    for (const json& volume : after["volumes"]) EXPECT_FALSE(volume["mounted"]);
   }
 }
 
