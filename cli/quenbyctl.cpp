@@ -133,7 +133,10 @@ int main(int argc, char** argv) {
       "for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
       "device's address; 3 no device at that address answered discovery. An install ends with "
-      "1 when a pre-check ended it or a file failed (or Ctrl-C) and \"stop\" was sent.\n"
+      "1 when a pre-check ended it or a file failed (or Ctrl-C) and \"stop\" was sent. The "
+      "volume commands end with 4 when this PC lacks what the share needs: a D-Bus session, "
+      "GVfs (gvfs-backends, gvfs-fuse), SMB 1 allowed in ~/.smb/smb.conf, or on Windows a "
+      "network provider, or a policy or remembered connection refused it.\n"
       "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
       "standard input, never from the command line.");
   GlobalOptions globals;
