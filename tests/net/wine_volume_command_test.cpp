@@ -27,7 +27,10 @@ TEST(WineVolumeCommands, NoNetworkProviderIsNamedAndTheDriveTableShown) {
   EXPECT_EQ(table["name"], "NAS-MAP");
   EXPECT_EQ(table["volumes"], json::parse(R"([{"volume": "HDD_1", "drive": null},
                                                {"volume": "HDD_2", "drive": null}])"));
-  EXPECT_EQ(table["free"], "Z:");
+  // Wine's Z: is the root folder, a fixed drive: the rows begin at Y:, every one free.
+  ASSERT_FALSE(table["letters"].empty()) << drives.out;
+  EXPECT_EQ(table["free"], table["letters"][0]);
+  EXPECT_EQ(table["letters"][0], "Y:");
 
   // The Linux commands say where to run.
   const auto mount = RunWine(bed, "quenbyctl.exe", {"mount", "--device", "10.77.1.10"});
