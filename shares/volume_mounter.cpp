@@ -32,22 +32,6 @@ VolumeResult MountVolume(VolumeMounter& mounter, const std::string& address,
   return result;
 }
 
-VolumeResult UnmountVolume(VolumeMounter& mounter, const std::string& address,
-                           const std::string& volume, bool force) {
-  VolumeResult result = Begin(address, volume);
-  const GioAnswer found = mounter.Find(result.uri);
-  if (found.error) {
-    if (found.error->code != gio_error::kNotMounted) Refused(result, found, false);
-    return result;
-  }
-  result.was_mounted = true;
-  result.path = mounter.LocalPath(result.uri);
-  const GioAnswer answer = mounter.Unmount(result.uri, force);
-  // Gone between the look-up and the unmount: ended all the same.
-  if (answer.error && answer.error->code != gio_error::kNotMounted) Refused(result, answer, false);
-  return result;
-}
-
 VolumeResult LookUpVolume(VolumeMounter& mounter, const std::string& address,
                           const std::string& volume) {
   VolumeResult result = Begin(address, volume);
@@ -58,6 +42,16 @@ VolumeResult LookUpVolume(VolumeMounter& mounter, const std::string& address,
   }
   result.was_mounted = true;
   result.path = mounter.LocalPath(result.uri);
+  return result;
+}
+
+VolumeResult UnmountVolume(VolumeMounter& mounter, const std::string& address,
+                           const std::string& volume, bool force) {
+  VolumeResult result = LookUpVolume(mounter, address, volume);
+  if (!result.was_mounted) return result;
+  const GioAnswer answer = mounter.Unmount(result.uri, force);
+  // Gone between the look-up and the unmount: ended all the same.
+  if (answer.error && answer.error->code != gio_error::kNotMounted) Refused(result, answer, false);
   return result;
 }
 
