@@ -19,6 +19,7 @@
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
 #include "cli/share_writer.h"
+#include "cli/volume_commands.h"
 #include "cli/web_command.h"
 #include "protocol/discovery.h"
 
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
       "long for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
       "device's address; 3 no device at that address answered discovery; 4 the device did not "
-      "answer (what was asked is said); 130 Ctrl-C ended the run (with --json its object says "
+      "answer (what was asked is said); 5 this PC lacks what a volume command needs: a D-Bus "
+      "session, GVfs (gvfs-backends, gvfs-fuse), SMB 1 allowed in ~/.smb/smb.conf, or on Windows a "
+      "network provider, or a policy or remembered connection refused it; 130 Ctrl-C ended the run "
+      "(with --json its object says "
       "\"interrupted\": true). An install ends with 1 when a pre-check ended it or a file failed "
       "(or Ctrl-C came while it wrote) and \"stop\" was sent.\n"
       "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
@@ -170,6 +174,7 @@ int main(int argc, char** argv) {
   DeviceCommands device_commands(app, globals);
   AddOnCommands add_on_commands(app, globals);
   WebCommand web_command(app, globals);
+  VolumeCommands volume_commands(app, globals);
 
   const bool json_asked = std::find_if(argv + 1, argv + argc, [](const char* a) {
                             return std::string(a) == "--json";
@@ -202,5 +207,6 @@ int main(int argc, char** argv) {
   if (device_commands.Parsed()) return device_commands.Run(globals);
   if (add_on_commands.Parsed()) return add_on_commands.Run(globals);
   if (web_command.Parsed()) return web_command.Run(globals);
+  if (volume_commands.Parsed()) return volume_commands.Run(globals);
   return 2;
 }

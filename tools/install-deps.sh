@@ -22,6 +22,9 @@ packages=(
   # real shares on the emulated devices; the SMB client library quenbyctl writes the add-ons
   # with, and the library's own copy tool the benchmark compares it with
   samba smbclient libsmbclient-dev pkg-config
+  # quenbyctl's volume mounts: GIO's headers for the build (the library is loaded at run
+  # time); GVfs's SMB backend, its FUSE bridge and a D-Bus session for the mount tests and demo
+  libglib2.0-dev gvfs gvfs-backends gvfs-fuse dbus-user-session
   # the window program under Wine: a screen without a display, screenshots
   xvfb imagemagick
   # quenbyctl's manual page, made from its help

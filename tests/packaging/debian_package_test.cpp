@@ -151,7 +151,7 @@ TEST_F(DebianPackage, ManualPagesSayWhatTheHelpSays) {
 
 TEST_F(DebianPackage, DeclaresWhatItNeeds) {
   const auto fields = lanbed::Run({"dpkg-deb", "--field", kPackage, "Package", "Version",
-                                   "Architecture", "Depends", "Suggests"});
+                                   "Architecture", "Depends", "Recommends", "Suggests"});
   ASSERT_EQ(fields.exit_code, 0) << fields.err;
   EXPECT_NE(fields.out.find("Package: quenby-tools\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Version: 4.5.0\n"), std::string::npos) << fields.out;
@@ -159,6 +159,13 @@ TEST_F(DebianPackage, DeclaresWhatItNeeds) {
   // lanbed runs ip and sysctl; the programs' libraries come from dpkg-shlibdeps.
   for (const char* dependency : {"iproute2", "procps", "libc6 (>= ", "libstdc++6 (>= "})
     EXPECT_NE(fields.out.find(dependency), std::string::npos) << fields.out;
+  // quenbyctl mount loads GIO when it runs and mounts through GVfs, and says so when either is
+  // missing; nothing else needs them.
+  EXPECT_NE(fields.out.find("Recommends: libglib2.0-0, gvfs-backends, gvfs-fuse, "
+                            "dbus-user-session\n"),
+            std::string::npos)
+      << fields.out;
+  EXPECT_EQ(fields.out.find("libglib"), fields.out.find("Recommends: ") + 12) << fields.out;
   // quenbyctl web --open runs xdg-open, and says so when it is missing.
   EXPECT_NE(fields.out.find("Suggests: xdg-utils, samba\n"), std::string::npos) << fields.out;
   // Essential packages (unshare's util-linux, hostname, sh's dash) are not named.

@@ -1,0 +1,45 @@
+// quenbyctl's commands on a device's volumes: mount, unmount and mounts on Linux (GVfs), map,
+// unmap and drives on Windows (drive letters, as the window's Drive Mapping group).
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/global_options.h"
+
+namespace quenby {
+
+class VolumeCommands {
+ public:
+  // Adds one subcommand per row; those of the other system are hidden, and say where they run.
+  VolumeCommands(CLI::App& app, GlobalOptions& globals);
+
+  bool Parsed() const;
+  // 0 done; 1 the device did not answer or refused (a login, a share), or a volume failed;
+  // 2 a usage error, or a letter in use without --replace; 3 no device at that address
+  // answered discovery; 4 this PC lacks what it needs (a D-Bus session, GVfs, its SMB backend
+  // or FUSE, SMB 1 allowed; on Windows a network provider, or a policy refused it).
+  int Run(const GlobalOptions& globals);
+
+  struct Command;  // one row of the table of subcommands
+  struct Options {
+    std::string device;
+    std::vector<std::string> volumes;
+    std::optional<std::string> smb_user;
+    std::string letter;
+    bool replace = false;
+    bool by_address = false;
+    bool force = false;
+    int type_filter = 3;
+    int subtype_filter = 3;
+    int tries = 0;
+  };
+
+ private:
+  std::vector<std::pair<const Command*, CLI::App*>> commands_;
+  Options options_;
+};
+
+}  // namespace quenby
