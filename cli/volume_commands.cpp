@@ -8,6 +8,7 @@
 #include "cli/device_name.h"
 #include "cli/device_output.h"
 #include "cli/device_search.h"
+#include "cli/no_answer.h"
 #include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
@@ -69,6 +70,7 @@ struct Found {
   std::string ip;
   std::string name;
   std::vector<std::string> volumes;
+  bool silent = false;  // the device did not answer QueryVolumes
 };
 
 Found Failed(int status, std::string error) {
@@ -82,30 +84,25 @@ Found Failed(int status, std::string error) {
 Found FindDevice(ProtocolState& state, const VolumeCommands::Options& options,
                  const GlobalOptions& globals, bool volumes) {
   Found found;
-  if (LooksLikeAddress(options.device)) {
-    const CheckedAddress checked = CheckDeviceOption(options.device);
-    if (!checked.error.empty()) return Failed(2, checked.error);
-    found.ip = checked.text;
-  }
+  const CheckedAddress checked = CheckDeviceOrName(options.device);
+  if (!checked.error.empty()) return Failed(2, checked.error);
   if (!StartRunNetwork(state.session, globals.group, globals.iface))
     return Failed(1, "the socket library could not start");
-  if (!state.session.choice_error.empty())
-    return Failed(2, "--iface: " + state.session.choice_error);
   if (const std::string left_out = LeftOutInterfaces(state.session); !left_out.empty())
     std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
-  if (found.ip.empty()) {
-    const NamedDevice named = FindNamedDevice(state.session, state.devices, options.type_filter,
-                                              options.subtype_filter, options.device);
-    if (named.status != 0) return Failed(named.status, named.error);
-    found.ip = named.ip;
-  }
-  const DeviceChoice choice =
-      FindCommandDevice(state, options.type_filter, options.subtype_filter, found.ip, "", false);
+  // A name is looked for by the device search, which refuses an --iface it cannot take.
+  const DeviceChoice choice = FindCommandDevice(state, options.type_filter, options.subtype_filter,
+                                                checked.text, "", false);
   if (choice.status != 0) return Failed(choice.status, choice.error);
+  found.ip = choice.ip;
   state.context.selected_ip.Set(found.ip);
   if (const DeviceRecord* record = state.devices.FindByIp(found.ip)) found.name = record->name;
   if (!volumes) return found;
-  if (QueryVolumes(state) == 0) return Failed(1, found.ip + " did not answer QueryVolumes");
+  if (QueryVolumes(state) == 0) {
+    Found silent = Failed(kNoAnswerStatus, found.ip + " did not answer QueryVolumes");
+    silent.silent = true;
+    return silent;
+  }
   for (const VolumeEntry& volume : state.volumes.entries()) found.volumes.push_back(volume.name);
   return found;
 }
@@ -173,6 +170,8 @@ int RunMounts(K kind, const VolumeCommands::Options& options, const GlobalOption
     found.ip = checked.text;
   } else {
     found = FindDevice(state, options, globals, needs_volumes);
+    if (found.silent) return FailNoAnswer(found.error, Operation::QueryVolumes, json, found.ip);
+    if (found.silent) return FailNoAnswer(found.error, Operation::QueryVolumes, json, found.ip);
     if (found.status != 0) return Fail(found.status, found.error, json, found.ip);
   }
   const std::string& device = found.ip;
@@ -195,7 +194,7 @@ int RunMounts(K kind, const VolumeCommands::Options& options, const GlobalOption
   if (kind == K::Mount && options.smb_user) {
     login.user = *options.smb_user;
     std::optional<std::string> password = SmbPassword(*options.smb_user, device);
-    if (!password) return Fail(2, kNoPasswordGiven, json, device);
+    if (!password) return Fail(2, NoPasswordGiven("QUENBY_SMB_PASSWORD"), json, device);
     login.password = std::move(*password);
   }
 
@@ -326,7 +325,7 @@ int RunMapping(K kind, const VolumeCommands::Options& options, const GlobalOptio
     return state.context.domain.str();
   };
   const MapResult result = MapVolume(request, connections, drives, ask);
-  if (no_password) return Fail(2, kNoPasswordGiven, json, device);
+  if (no_password) return Fail(2, NoPasswordGiven("QUENBY_SMB_PASSWORD"), json, device);
   if (result.status != 0) return Fail(result.status, result.error, json, device);
   EndRun([&] {
     if (json) {
