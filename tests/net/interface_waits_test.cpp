@@ -112,7 +112,7 @@ TEST(InterfaceWaits, AChangeHearsLateTwinsAndALateHolderOfTheNewAddress) {
   const Case cases[] = {
       {"a name that two devices claim",
        {"set-workgroup", "--device", "A", "OFFICE"},
-       "devices at several addresses are named A: 10.77.1.10, 10.77.1.20"},
+       "devices at several addresses are named 'A': 10.77.1.10, 10.77.1.20"},
       {"twins at one address",
        {"set-workgroup", "--device", "10.77.1.10", "OFFICE"},
        "devices of different ids answer for 10.77.1.10"},
@@ -147,7 +147,7 @@ TEST(InterfaceWaits, ANameStandsForItsDeviceNotForWhoeverHasItsAddress) {
            Device(1, 20, "W", {{"ip", "10.77.1.20"}, {"reply_delay_ms", 90}})}));
   const auto twins = Ctl(bed, {"set-workgroup", "--device", "W", "OFFICE"});
   EXPECT_EQ(twins.exit_code, 2) << twins.out << twins.err;
-  EXPECT_NE(twins.err.find("devices of different ids answer for W at 10.77.1.20"),
+  EXPECT_NE(twins.err.find("devices of different ids answer for 'W' at 10.77.1.20"),
             std::string::npos)
       << twins.err;
   EXPECT_TRUE(bed.DeviceSets(2).empty() && bed.DeviceSets(3).empty());

@@ -235,7 +235,7 @@ TEST_F(VolumeMounts, RefusalsSayWhatToDo) {
       {"SMB1 only",
        {"mount", "--device", "10.77.1.12"},
        {},
-       4,
+       5,
        "quenbyctl: 10.77.1.12 speaks only SMB 1, which this PC's SMB client refuses: to allow "
        "it, add the line \"client min protocol = NT1\" to the [global] section of "
        "~/.smb/smb.conf"},

@@ -89,7 +89,7 @@ TEST(WebCommand, PrintsTheAddressOfADeviceWhosePageAnswers) {
       {{"--device", "10.77.1.12"}, 3, "no device at 10.77.1.12 answered discovery"},
       {{"--device", "10.77.1.010"}, 2, "--device"},
       // Not an address: looked for as a name, as every device command does.
-      {{"--device", "http://10.77.1.10"}, 3, "no device named http://10.77.1.10"},
+      {{"--device", "http://10.77.1.10"}, 3, "no device named 'http://10.77.1.10'"},
       {{}, 2, "--device is required"},
   };
   for (const auto& r : refused) {
