@@ -214,7 +214,7 @@ int Drive(const char* self, int runs, const std::string& only) {
       "discovery did not find the device. discover --fast succeeds when it lists all %d\n"
       "devices; a move when it was reported done and the device is at its new address.\n",
       kDevices, runs, kDevices);
-  std::printf("%-10s %-27s %-27s %-27s %s\n", "network", "discover --fast", "codepage", "login",
+  std::printf("%-12s %-27s %-27s %-27s %s\n", "network", "discover --fast", "codepage", "login",
               "set-static");
   const auto started = Clock::now();
   for (const NetworkProfile& profile : kProfiles) {
@@ -241,14 +241,15 @@ int Drive(const char* self, int runs, const std::string& only) {
       std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
       return 1;
     }
-    std::printf("%-10s %-27s %-27s %-27s %s\n", profile.name, Cell(figures["discover"]).c_str(),
+    std::printf("%-12s %-27s %-27s %-27s %s\n", profile.name, Cell(figures["discover"]).c_str(),
                 Cell(figures["codepage"]).c_str(), Cell(figures["login"]).c_str(),
                 Cell(figures["set-static"]).c_str());
     for (const char* command : {"codepage", "login", "set-static"})
       for (const auto& [said, count] : figures[command]["failures"].items())
-        std::printf("           %s failed %d times: %s\n", command, count.get<int>(), said.c_str());
+        std::printf("             %s failed %d times: %s\n", command, count.get<int>(),
+                    said.c_str());
     if (figures["unseen_moves"].get<int>() > 0)
-      std::printf("           %d moves reported done but not seen at their new address\n",
+      std::printf("             %d moves reported done but not seen at their new address\n",
                   figures["unseen_moves"].get<int>());
     std::fflush(stdout);
   }
