@@ -129,10 +129,11 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(0, 1);
   app.footer(
-      "Exit status: 0 done; 1 the device refused (or a login got no answer), its answer was too "
+      "Exit status: 0 done; 1 the device refused, its answer was too "
       "long for its field, or the timeout passed; 2 a usage error, a value given that is too long "
       "for the device's field, devices of different ids at the address or a move onto another "
-      "device's address; 3 no device at that address answered discovery; 4 the device did not "
+      "device's address; 3 no device of that address or name answered discovery; 4 the device did "
+      "not "
       "answer (what was asked is said); 5 this PC lacks what a volume command needs: a D-Bus "
       "session, GVfs (gvfs-backends, gvfs-fuse), SMB 1 allowed in ~/.smb/smb.conf, or on Windows a "
       "network provider, or a policy or remembered connection refused it; 130 Ctrl-C ended the run "
