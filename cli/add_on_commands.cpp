@@ -24,13 +24,13 @@
 #include "cli/run_network.h"
 #include "cli/secret_input.h"
 #include "cli/share_writer.h"
-#include "cli/smb_url.h"
 #include "cli/terminal.h"
 #include "install/add_on_checks.h"
 #include "install/carried_payloads.h"
 #include "install/install_worker.h"
 #include "install/stand_in_payloads.h"
 #include "protocol/discovery.h"
+#include "shares/smb_url.h"
 
 namespace quenby {
 namespace {

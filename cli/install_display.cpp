@@ -1,7 +1,7 @@
 #include "cli/install_display.h"
 
 #include "cli/device_output.h"
-#include "cli/smb_url.h"
+#include "shares/smb_url.h"
 
 namespace quenby {
 

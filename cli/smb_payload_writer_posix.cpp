@@ -22,9 +22,9 @@
 
 #include "cli/share_writer.h"
 #include "cli/smb_site_settings.h"
-#include "cli/smb_url.h"
 #include "cli/write_chunk.h"
 #include "install/carried_payloads.h"
+#include "shares/smb_url.h"
 
 namespace quenby {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shares/smb_url.h"
+
 namespace quenby {
 namespace {
 
@@ -12,11 +14,6 @@ bool CanBeShare(std::string_view name) {
     const auto byte = static_cast<unsigned char>(c);
     return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
   });
-}
-
-bool Unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
 }
 
 bool Holds(std::string_view text, std::string_view part) {
@@ -70,19 +67,7 @@ ChosenVolumes ChooseVolumes(std::span<const std::string> listed,
 }
 
 std::string SmbShareUri(std::string_view address, std::string_view volume) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "smb://" + std::string(address) + "/";
-  for (const char c : volume) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (Unreserved(byte)) {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += kHex[byte >> 4];
-      uri += kHex[byte & 0xf];
-    }
-  }
-  return uri + "/";
+  return "smb://" + std::string(address) + "/" + UrlEscaped(volume) + "/";
 }
 
 std::optional<std::string> ShareOfUri(std::string_view uri, std::string_view address) {

@@ -8,8 +8,8 @@
 
 #include "cli/install_display.h"
 #include "cli/language_choice.h"
-#include "cli/smb_url.h"
 #include "cli/write_chunk.h"
+#include "shares/smb_url.h"
 
 namespace quenby {
 namespace {

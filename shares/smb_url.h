@@ -1,4 +1,4 @@
-// Where a file goes on a device over SMB: smb://ADDRESS/VOLUME/FOLDER.../NAME, each part
+// Where a file or a share is on a device over SMB: smb://ADDRESS/VOLUME/FOLDER.../NAME, each part
 // percent-escaped so that no byte of a name is read as URL syntax.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "cli/smb_url.h"
+#include "shares/smb_url.h"
 
 #include <algorithm>
 
