@@ -9,18 +9,16 @@
 
 #include "cli/commands/add_on_commands.h"
 #include "cli/commands/device_commands.h"
+#include "cli/commands/discover_command.h"
 #include "cli/commands/first_try_password_command.h"
 #include "cli/commands/volume_commands.h"
 #include "cli/commands/web_command.h"
 #include "cli/deadline.h"
-#include "cli/device_output.h"
-#include "cli/firewall_hint.h"
 #include "cli/global_options.h"
+#include "cli/help_formatter.h"
 #include "cli/run_end.h"
-#include "cli/run_network.h"
 #include "cli/terminal/interrupt.h"
 #include "cli/terminal/secret_input.h"
-#include "protocol/discovery.h"
 #include "shares/share_writer.h"
 
 namespace {
@@ -29,54 +27,6 @@ using namespace quenby;
 
 // As the window's version resource.
 constexpr const char* kVersion = "4.5.0.0";
-
-struct DiscoverOptions {
-  int type_filter = 3;
-  int subtype_filter = 3;
-  bool fast = false;
-  bool all = false;
-};
-
-int RunDiscover(const DiscoverOptions& options, const GlobalOptions& globals) {
-  NetSession session;
-  if (!StartRunNetwork(session, globals.group, globals.iface))
-    return Fail(1, "the socket library could not start", globals.json);
-  if (!session.choice_error.empty()) {
-    StopNetwork(session);
-    return Fail(2, "--iface: " + session.choice_error, globals.json);
-  }
-  if (options.fast && options.all) {
-    StopNetwork(session);
-    return Fail(2,
-                "--all already discovers as --fast does, and lists every device: give one of "
-                "the two",
-                globals.json);
-  }
-  const std::string unusable = UnusableInterfaces(session);
-  const std::string left_out = LeftOutInterfaces(session);
-  DeviceTable devices;
-  if (options.fast || options.all)
-    DiscoverDevicesAtOnce(session, devices, options.type_filter, options.subtype_filter,
-                          options.all);
-  else
-    DiscoverDevices(session, devices, options.type_filter, options.subtype_filter);
-  const int unlisted = options.all ? 0
-                                   : CountUnlistedAnswers(session, devices, options.type_filter,
-                                                          options.subtype_filter);
-  const std::string notes = ListingNotes(devices, session, unlisted);
-  const std::string out =
-      globals.json ? DevicesAsJson(devices, session) : DevicesAsTable(devices, session);
-  EndRun([&] {
-    if (!unusable.empty()) std::fprintf(stderr, "quenbyctl: %s\n", unusable.c_str());
-    if (!left_out.empty()) std::fprintf(stderr, "quenbyctl: %s\n", left_out.c_str());
-    std::fputs(notes.c_str(), stderr);
-    if (devices.count() == 0 && unlisted == 0 && unusable.empty())
-      std::fprintf(stderr, "quenbyctl: no device answered; %s\n", kNoDeviceFirewallHint);
-    std::fputs(out.c_str(), stdout);
-  });
-  StopNetwork(session);
-  return 0;
-}
 
 std::string TimeoutText(double seconds) {
   std::ostringstream text;
@@ -145,33 +95,8 @@ int main(int argc, char** argv) {
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
 
-  DiscoverOptions discover;
-  CLI::App* discover_command =
-      app.add_subcommand("discover", "list the devices that answer on every local interface");
-  discover_command->add_option("--type", discover.type_filter, "device type, 0 for any (3)")
-      ->check(CLI::Range(0, 255));
-  discover_command
-      ->add_option("--subtype", discover.subtype_filter, "device subtype, 0 for any (3)")
-      ->check(CLI::Range(0, 255));
-  discover_command->add_flag(
-      "--fast", discover.fast,
-      "every interface at once, each request sent six times, ending once the answers stop "
-      "(about 0.25 s on a wired LAN, at most 1.04 s)");
-  discover_command->add_flag("--all", discover.all,
-                             "as --fast, listing every device that answers, not only those in "
-                             "the first 32 datagrams of an interface");
-  AddGlobalOptions(*discover_command, globals);
-
-  bool clear_first_try = false;
-  CLI::App* first_try_command = app.add_subcommand(
-      "first-try-password",
-      "set the password the window tries first for a device's administrator (from "
-      "QUENBY_PASSWORD or standard input)");
-  first_try_command->add_flag("--clear", clear_first_try, "back to the empty password");
-  AddGlobalOptions(*first_try_command, globals);
-  // A setting of the Windows program: listed only there; elsewhere it still says where to run it.
-  if (!kFirstTryPasswordHere) first_try_command->group("");
-
+  DiscoverCommand discover(app, globals);
+  FirstTryPasswordCommand first_try_password(app, globals);
   DeviceCommands device_commands(app, globals);
   AddOnCommands add_on_commands(app, globals);
   WebCommand web_command(app, globals);
@@ -203,11 +128,9 @@ int main(int argc, char** argv) {
   Deadline deadline(globals.timeout, [cut, timeout = globals.timeout] {
     cut(RunCut::Timeout, TimeoutText(timeout));
   });
-  if (discover_command->parsed()) return RunDiscover(discover, globals);
-  if (first_try_command->parsed()) return RunFirstTryPassword(clear_first_try, globals.json);
-  if (device_commands.Parsed()) return device_commands.Run(globals);
-  if (add_on_commands.Parsed()) return add_on_commands.Run(globals);
-  if (web_command.Parsed()) return web_command.Run(globals);
-  if (volume_commands.Parsed()) return volume_commands.Run(globals);
+  CommandGroup* const commands[] = {&discover,        &first_try_password, &device_commands,
+                                    &add_on_commands, &web_command,        &volume_commands};
+  for (CommandGroup* command : commands)
+    if (command->Parsed()) return command->Run(globals);
   return 2;
 }

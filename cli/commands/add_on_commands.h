@@ -6,19 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "cli/commands/command_group.h"
 #include "cli/global_options.h"
 
 namespace quenby {
 
-class AddOnCommands {
+class AddOnCommands : public CommandGroup {
  public:
   AddOnCommands(CLI::App& app, GlobalOptions& globals);
 
-  bool Parsed() const;
-  // 0 installed; 1 a pre-check ended the flow, a file failed (or Ctrl-C) and "stop" was sent,
-  // or the device did not answer; 2 a usage error or devices of different ids at the address;
-  // 3 no device at that address answered discovery.
-  int Run(const GlobalOptions& globals);
+  bool Parsed() const override;
+  // 0 installed; 1 a pre-check ended the flow, or a file failed (or Ctrl-C) and "stop" was
+  // sent; 2 a usage error or devices of different ids at the address; 3 no device of that
+  // address or name answered discovery; 4 the device did not answer.
+  int Run(const GlobalOptions& globals) override;
 
   struct Options {
     std::string device;

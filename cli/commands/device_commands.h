@@ -6,20 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands/command_group.h"
 #include "cli/global_options.h"
 
 namespace quenby {
 
-class DeviceCommands {
+class DeviceCommands : public CommandGroup {
  public:
   // Adds one subcommand per device operation to `app`, each with the global options.
   DeviceCommands(CLI::App& app, GlobalOptions& globals);
 
   // True when the command line named one of them.
-  bool Parsed() const;
-  // Runs the parsed one: 0 done, 1 the device did not answer or refused, 2 the command line
-  // asks for something that cannot be sent, 3 no device at that address answered discovery.
-  int Run(const GlobalOptions& globals);
+  bool Parsed() const override;
+  // Runs the parsed one: 0 done, 1 the device refused, 2 the command line asks for something
+  // that cannot be sent, 3 no device of that address or name answered discovery, 4 the device
+  // did not answer.
+  int Run(const GlobalOptions& globals) override;
 
   struct Command;  // one row of the table of subcommands
   struct Options {

@@ -3,8 +3,12 @@
 // of standard input, never from the command line), or clears it.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+
+#include "cli/commands/command_group.h"
+#include "cli/global_options.h"
 
 namespace quenby {
 
@@ -18,6 +22,21 @@ inline constexpr bool kFirstTryPasswordHere = false;
 // Exit status: 0 done, 1 the setting could not be written, 2 no such setting here or a password
 // too long for it. Prints through the run's end, as every command does.
 int RunFirstTryPassword(bool clear, bool json);
+
+class FirstTryPasswordCommand : public CommandGroup {
+ public:
+  // Adds the subcommand, listed only where the setting is; elsewhere it says where to run it.
+  FirstTryPasswordCommand(CLI::App& app, GlobalOptions& globals);
+
+  bool Parsed() const override { return command_->parsed(); }
+  int Run(const GlobalOptions& globals) override {
+    return RunFirstTryPassword(clear_, globals.json);
+  }
+
+ private:
+  CLI::App* command_ = nullptr;
+  bool clear_ = false;
+};
 
 // The first-try password stored for the window (empty by default), which set-static and set-dhcp
 // try first on Windows, as Apply does; none elsewhere.

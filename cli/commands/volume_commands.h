@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands/command_group.h"
 #include "cli/global_options.h"
 
 namespace quenby {
 
-class VolumeCommands {
+class VolumeCommands : public CommandGroup {
  public:
   // Adds one subcommand per row; those of the other system are hidden, and say where they run.
   VolumeCommands(CLI::App& app, GlobalOptions& globals);
 
-  bool Parsed() const;
-  // 0 done; 1 the device did not answer or refused (a login, a share), or a volume failed;
-  // 2 a usage error, or a letter in use without --replace; 3 no device at that address
-  // answered discovery; 4 this PC lacks what it needs (a D-Bus session, GVfs, its SMB backend
-  // or FUSE, SMB 1 allowed; on Windows a network provider, or a policy refused it).
-  int Run(const GlobalOptions& globals);
+  bool Parsed() const override;
+  // 0 done; 1 the device refused (a login, a share), or a volume failed; 2 a usage error, or a
+  // letter in use without --replace; 3 no device of that address or name answered discovery;
+  // 4 the device did not answer; 5 this PC lacks what it needs (a D-Bus session, GVfs, its SMB
+  // backend or FUSE, SMB 1 allowed; on Windows a network provider, or a policy refused it).
+  int Run(const GlobalOptions& globals) override;
 
   struct Command;  // one row of the table of subcommands
   struct Options {

@@ -5,20 +5,21 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "cli/commands/command_group.h"
 #include "cli/global_options.h"
 
 namespace quenby {
 
-class WebCommand {
+class WebCommand : public CommandGroup {
  public:
   // Adds the subcommand to `app`, with the global options.
   WebCommand(CLI::App& app, GlobalOptions& globals);
 
-  bool Parsed() const { return command_->parsed(); }
+  bool Parsed() const override { return command_->parsed(); }
   // 0 done; 1 the device did not answer HTTP (said how) or the page could not be opened; 2 a
-  // usage error or a route that leaves by another interface; 3 no device at the address
+  // usage error or a route that leaves by another interface; 3 no device of that address or name
   // answered discovery.
-  int Run(const GlobalOptions& globals);
+  int Run(const GlobalOptions& globals) override;
 
  private:
   CLI::App* command_ = nullptr;

@@ -1,0 +1,18 @@
+// One command of quenbyctl, or a group of commands alike: it adds its subcommands to the
+// program's at start, and runs the one the command line named.
+#pragma once
+
+#include "cli/global_options.h"
+
+namespace quenby {
+
+class CommandGroup {
+ public:
+  virtual ~CommandGroup() = default;
+  // True when the command line named one of its subcommands.
+  virtual bool Parsed() const = 0;
+  // Runs it; the exit status, as the program's help lists them.
+  virtual int Run(const GlobalOptions& globals) = 0;
+};
+
+}  // namespace quenby
