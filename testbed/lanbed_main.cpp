@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "cli/help_formatter.h"
+#include "cli/output/help_formatter.h"
 #include "emulator/helper_run.h"
 #include "testbed/description_rules.h"
 #include "testbed/lan_bed.h"

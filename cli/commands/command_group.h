@@ -2,7 +2,7 @@
 // program's at start, and runs the one the command line named.
 #pragma once
 
-#include "cli/global_options.h"
+#include "cli/options/global_options.h"
 
 namespace quenby {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/device_output.h"
-#include "cli/firewall_hint.h"
-#include "cli/run_end.h"
-#include "cli/run_network.h"
+#include "cli/output/device_output.h"
+#include "cli/output/firewall_hint.h"
+#include "cli/run/run_network.h"
+#include "cli/terminal/run_end.h"
 #include "protocol/discovery.h"
 
 namespace quenby {

@@ -4,7 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands/command_group.h"
-#include "cli/global_options.h"
+#include "cli/options/global_options.h"
 
 namespace quenby {
 

@@ -1,5 +1,5 @@
 #include "cli/commands/first_try_password_command.h"
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 
 namespace quenby {
 

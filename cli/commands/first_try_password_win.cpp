@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/commands/first_try_password_command.h"
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 #include "cli/terminal/secret_input.h"
 #include "host/first_try_password.h"
 

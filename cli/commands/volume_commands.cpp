@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "cli/address_options.h"
-#include "cli/device_name.h"
-#include "cli/device_output.h"
-#include "cli/device_search.h"
-#include "cli/no_answer.h"
-#include "cli/resend_policy.h"
-#include "cli/run_end.h"
-#include "cli/run_network.h"
+#include "cli/options/address_options.h"
+#include "cli/output/device_output.h"
+#include "cli/output/no_answer.h"
+#include "cli/run/device_name.h"
+#include "cli/run/device_search.h"
+#include "cli/run/resend_policy.h"
+#include "cli/run/run_network.h"
+#include "cli/terminal/run_end.h"
 #include "cli/terminal/secret_input.h"
 #include "protocol/operations.h"
 #include "shares/drive_letter_mapping.h"

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "cli/address_options.h"
-#include "cli/device_name.h"
-#include "cli/device_search.h"
-#include "cli/route_check.h"
-#include "cli/run_end.h"
-#include "cli/run_network.h"
-#include "cli/web_page_check.h"
+#include "cli/options/address_options.h"
+#include "cli/run/device_name.h"
+#include "cli/run/device_search.h"
+#include "cli/run/route_check.h"
+#include "cli/run/run_network.h"
+#include "cli/run/web_page_check.h"
+#include "cli/terminal/run_end.h"
 #include "host/web_launcher.h"
 #include "host/web_page_access.h"
 #include "protocol/operations.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/commands/command_group.h"
-#include "cli/global_options.h"
+#include "cli/options/global_options.h"
 
 namespace quenby {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 #include "cli/terminal/secret_input.h"
 
 namespace quenby {

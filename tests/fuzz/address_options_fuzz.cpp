@@ -2,7 +2,7 @@
 // form and is sent as typed; whatever is refused says why and sends nothing.
 #include <string>
 
-#include "cli/address_options.h"
+#include "cli/options/address_options.h"
 #include "protocol/message.h"
 #include "protocol/typed_address.h"
 #include "tests/fuzz/fuzz_check.h"

@@ -1,5 +1,5 @@
 // quenbyctl's address options: the reason a value is refused, naming the option.
-#include "cli/address_options.h"
+#include "cli/options/address_options.h"
 
 #include <gtest/gtest.h>
 

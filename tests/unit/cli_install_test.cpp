@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/install_display.h"
-#include "cli/language_choice.h"
+#include "cli/options/language_choice.h"
+#include "cli/output/install_display.h"
 
 namespace quenby {
 namespace {

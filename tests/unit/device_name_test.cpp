@@ -1,5 +1,5 @@
 // `--device NAME`: which texts are addresses, and which device a name chooses.
-#include "cli/device_name.h"
+#include "cli/run/device_name.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "cli/device_output.h"
+#include "cli/output/device_output.h"
 
 namespace quenby {
 namespace {

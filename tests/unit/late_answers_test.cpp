@@ -3,7 +3,7 @@
 // operation must still take its own answer, and send again only when no answer is in.
 #include <gtest/gtest.h>
 
-#include "cli/resend_policy.h"
+#include "cli/run/resend_policy.h"
 #include "install/add_on_checks.h"
 #include "install/payload_catalogue.h"
 #include "tests/unit/emulated_device.h"

@@ -1,6 +1,6 @@
 // Confirming a move whose answer was lost: the device is found by its id, not by an address,
 // and counts as moved only where it was sent.
-#include "cli/move_confirmation.h"
+#include "cli/run/move_confirmation.h"
 
 #include <gtest/gtest.h>
 

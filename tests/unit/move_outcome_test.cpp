@@ -1,5 +1,5 @@
 // An unconfirmed move says where the device was seen, if anywhere, and what it did not take.
-#include "cli/move_outcome.h"
+#include "cli/output/move_outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // quenbyctl's re-sending, through the operations against the scripted socket layer: how many
 // times each operation's request goes out when no answer comes, and what --tries changes.
-#include "cli/resend_policy.h"
+#include "cli/run/resend_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // device answered on, by interface where the system names it, by address where it does not.
 #include <gtest/gtest.h>
 
-#include "cli/route_check.h"
+#include "cli/run/route_check.h"
 
 namespace quenby {
 namespace {

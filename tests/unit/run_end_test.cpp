@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 
 namespace quenby {
 namespace {

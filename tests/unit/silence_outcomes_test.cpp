@@ -5,9 +5,9 @@
 #include <atomic>
 #include <vector>
 
-#include "cli/cut_short_clock.h"
-#include "cli/no_answer.h"
-#include "cli/restart_watch.h"
+#include "cli/output/no_answer.h"
+#include "cli/run/cut_short_clock.h"
+#include "cli/run/restart_watch.h"
 #include "tests/fakes/fake_network.h"
 
 namespace quenby::testing {

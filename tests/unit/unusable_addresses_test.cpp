@@ -1,6 +1,6 @@
 // The addresses no device can have: each block at its edges, the netmask's network and broadcast
 // addresses, and the PC's own.
-#include "cli/unusable_addresses.h"
+#include "cli/options/unusable_addresses.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "cli/web_page_check.h"
+#include "cli/run/web_page_check.h"
 
 namespace quenby {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/address_options.h"
+#include "cli/options/address_options.h"
 #include "protocol/device_table.h"
 
 namespace quenby {

@@ -1,4 +1,4 @@
-#include "cli/administrator_login.h"
+#include "cli/run/administrator_login.h"
 
 #include <cstdlib>
 #include <optional>

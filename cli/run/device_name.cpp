@@ -1,11 +1,11 @@
-#include "cli/device_name.h"
+#include "cli/run/device_name.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "cli/device_output.h"
-#include "cli/firewall_hint.h"
+#include "cli/output/device_output.h"
+#include "cli/output/firewall_hint.h"
 #include "protocol/dotted_quad.h"
 #include "protocol/printable_text.h"
 

@@ -1,4 +1,4 @@
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 
 #include <cstdio>
 

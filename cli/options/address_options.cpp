@@ -1,8 +1,8 @@
-#include "cli/address_options.h"
+#include "cli/options/address_options.h"
 
 #include <bit>
 
-#include "cli/unusable_addresses.h"
+#include "cli/options/unusable_addresses.h"
 #include "protocol/address_rules.h"
 #include "protocol/message.h"
 #include "protocol/typed_address.h"

@@ -1,4 +1,4 @@
-#include "cli/device_output.h"
+#include "cli/output/device_output.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 #include "protocol/discovery.h"
 
 namespace quenby {

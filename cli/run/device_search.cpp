@@ -1,10 +1,10 @@
-#include "cli/device_search.h"
+#include "cli/run/device_search.h"
 
-#include "cli/address_options.h"
-#include "cli/device_name.h"
-#include "cli/device_output.h"
-#include "cli/firewall_hint.h"
-#include "cli/run_network.h"
+#include "cli/options/address_options.h"
+#include "cli/output/device_output.h"
+#include "cli/output/firewall_hint.h"
+#include "cli/run/device_name.h"
+#include "cli/run/run_network.h"
 #include "protocol/discovery.h"
 
 namespace quenby {

@@ -1,4 +1,4 @@
-#include "cli/help_formatter.h"
+#include "cli/output/help_formatter.h"
 
 #include <sstream>
 #include <string>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/help_formatter.h"
+#include "cli/output/help_formatter.h"
 #include "protocol/message.h"
 
 namespace quenby {

@@ -1,4 +1,4 @@
-#include "cli/move_confirmation.h"
+#include "cli/run/move_confirmation.h"
 
 #include "protocol/discovery.h"
 

@@ -1,4 +1,4 @@
-#include "cli/language_choice.h"
+#include "cli/options/language_choice.h"
 
 #include "install/payload_catalogue.h"
 #include "protocol/ascii_case.h"

@@ -1,4 +1,4 @@
-#include "cli/cut_short_clock.h"
+#include "cli/run/cut_short_clock.h"
 
 #include <algorithm>
 

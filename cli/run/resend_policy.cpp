@@ -1,4 +1,4 @@
-#include "cli/resend_policy.h"
+#include "cli/run/resend_policy.h"
 
 #include <array>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "cli/no_answer.h"
+#include "cli/output/no_answer.h"
 
 #include <array>
 #include <cstdio>
 #include <utility>
 
-#include "cli/run_end.h"
+#include "cli/terminal/run_end.h"
 
 namespace quenby {
 namespace {

@@ -1,6 +1,6 @@
-#include "cli/install_display.h"
+#include "cli/output/install_display.h"
 
-#include "cli/device_output.h"
+#include "cli/output/device_output.h"
 #include "shares/smb_url.h"
 
 namespace quenby {

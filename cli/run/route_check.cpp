@@ -1,4 +1,4 @@
-#include "cli/route_check.h"
+#include "cli/run/route_check.h"
 
 namespace quenby {
 

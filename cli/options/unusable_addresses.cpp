@@ -1,4 +1,4 @@
-#include "cli/unusable_addresses.h"
+#include "cli/options/unusable_addresses.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cli/web_page_check.h"
+#include "cli/run/web_page_check.h"
 
 #include <condition_variable>
 #include <memory>

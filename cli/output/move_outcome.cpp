@@ -1,4 +1,4 @@
-#include "cli/move_outcome.h"
+#include "cli/output/move_outcome.h"
 
 namespace quenby {
 

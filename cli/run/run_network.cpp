@@ -1,4 +1,4 @@
-#include "cli/run_network.h"
+#include "cli/run/run_network.h"
 
 #include <algorithm>
 #include <chrono>

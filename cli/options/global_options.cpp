@@ -1,4 +1,4 @@
-#include "cli/global_options.h"
+#include "cli/options/global_options.h"
 
 #include <cmath>
 #include <cstdlib>
