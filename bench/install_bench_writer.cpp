@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/share_writer.h"
 #include "install/install_worker.h"
+#include "shares/share_writer.h"
 
 int main(int argc, char** argv) {
   using namespace quenby;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "cli/first_try_password_command.h"
-#include "cli/secret_input.h"
+#include "cli/commands/first_try_password_command.h"
+#include "cli/terminal/secret_input.h"
 
 namespace quenby {
 namespace {

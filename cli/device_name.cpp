@@ -54,20 +54,20 @@ NamedDevice ChooseNamedDevice(const std::vector<DeviceRecord>& answers, const De
     if (record.name == name &&
         std::find(addresses.begin(), addresses.end(), record.ip) == addresses.end())
       addresses.push_back(record.ip);
-  const std::string shown = Quoted(std::string(name));
+  const std::string quoted = Quoted(std::string(name));
   if (addresses.empty() && heard.count() == 0)
     return {3,
             {},
-            "no device named " + shown +
+            "no device named " + quoted +
                 " answered discovery, nor did any other: " + kNoDeviceFirewallHint};
   if (addresses.empty())
-    return {3, {}, "no device named " + shown + " answered discovery" + OtherCase(heard, name)};
+    return {3, {}, "no device named " + quoted + " answered discovery" + OtherCase(heard, name)};
   if (addresses.size() == 1) return {0, addresses.front(), {}};
   std::string listed;
   for (const std::string& address : addresses) listed += (listed.empty() ? "" : ", ") + address;
   return {2,
           {},
-          "devices at several addresses are named " + shown + ": " + listed +
+          "devices at several addresses are named " + quoted + ": " + listed +
               "; choose one with --device ADDRESS"};
 }
 

@@ -38,7 +38,7 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
   const DeviceSearch search =
       DiscoverDevice(session, state.devices, type_filter, subtype_filter, wanted);
   const std::string why = search.wanted.empty() ? UnusableInterfaces(session) : "";
-  std::string ip = device, shown = device;
+  std::string ip = device, said = device;  // the device as the messages name it
   if (by_name) {
     NamedDevice named = ChooseNamedDevice(search.wanted, state.devices, device);
     // An interface that cannot reach a LAN explains the silence better than a firewall would.
@@ -46,7 +46,7 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
       return {3, "no device named " + Quoted(device) + " answered discovery: " + why};
     if (named.status != 0) return {named.status, named.error};
     ip = named.ip;
-    shown = Quoted(device) + " at " + ip;
+    said = Quoted(device) + " at " + ip;
     if (std::string refused = RefusedOnThisPc(ip, session.listed); !refused.empty())
       return {2, std::move(refused)};
   } else if (search.wanted.empty()) {
@@ -57,7 +57,7 @@ DeviceChoice FindCommandDevice(ProtocolState& state, int type_filter, int subtyp
   }
   const DeviceRecord* chosen = OneDevice(search.wanted);
   if (chosen == nullptr)
-    return {2, "devices of different ids answer for " + shown +
+    return {2, "devices of different ids answer for " + said +
                    "; choose one with --iface INDEX:" + AnswerLines(search.wanted, session)};
   std::vector<DeviceRecord> others;
   for (const DeviceRecord& answer : search.at_also_ip)

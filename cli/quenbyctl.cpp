@@ -7,21 +7,21 @@
 #include <string>
 #include <string_view>
 
-#include "cli/add_on_commands.h"
+#include "cli/commands/add_on_commands.h"
+#include "cli/commands/device_commands.h"
+#include "cli/commands/first_try_password_command.h"
+#include "cli/commands/volume_commands.h"
+#include "cli/commands/web_command.h"
 #include "cli/deadline.h"
-#include "cli/device_commands.h"
 #include "cli/device_output.h"
 #include "cli/firewall_hint.h"
-#include "cli/first_try_password_command.h"
 #include "cli/global_options.h"
-#include "cli/interrupt.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
-#include "cli/secret_input.h"
-#include "cli/share_writer.h"
-#include "cli/volume_commands.h"
-#include "cli/web_command.h"
+#include "cli/terminal/interrupt.h"
+#include "cli/terminal/secret_input.h"
 #include "protocol/discovery.h"
+#include "shares/share_writer.h"
 
 namespace {
 

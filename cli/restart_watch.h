@@ -11,7 +11,7 @@ inline constexpr int kSilentLooksOfARestart = 2;
 class RestartWatch {
  public:
   // One look: whether the search by the device's id heard it.
-  void Note(bool answers) {
+  void CountLook(bool answers) {
     if (!answers) {
       ++silent_looks_;
       return;

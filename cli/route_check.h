@@ -7,14 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace quenby {
+#include "protocol/socket_layer.h"
 
-// The way the system's route to a device leaves the PC: the PC's address it leaves from, and
-// the system's number of its interface (0 when the system does not say).
-struct RouteWayOut {
-  std::string address;
-  unsigned index = 0;
-};
+namespace quenby {
 
 // The decision, free of the system: empty when the route (none: no route at all) leaves by the
 // interface `local_interface` of `local_ip`, where the device answered; otherwise why not, said
@@ -22,13 +17,6 @@ struct RouteWayOut {
 // adapter count as one way out; addresses otherwise.
 std::string RouteProblemOf(const std::string& device, const std::string& local_ip,
                            const std::optional<RouteWayOut>& route, unsigned local_interface);
-
-// One file per platform: the way out of the system's route to `device` (its address from a UDP
-// socket connected to it, which sends nothing; its interface the card on Linux,
-// GetBestInterface on Windows), none when there is no route; and the interface that carries
-// the PC's address `local_ip`, 0 when none is known.
-std::optional<RouteWayOut> WayOutTo(const std::string& device);
-unsigned InterfaceOf(const std::string& local_ip);
 
 // Empty when a connection to `device` leaves by the interface of `local_ip` (or the system
 // cannot say which way it leaves); otherwise why not, said for the user.

@@ -7,18 +7,12 @@
 #include <functional>
 #include <string>
 
-namespace quenby {
+#include "host/web_page_access.h"
 
-// How the device met the HTTP connection attempt, as far as the system tells: it answered; it
-// refused (nothing listens on port 80); there was no way to it; nothing was heard within the
-// wait; or it did not answer and the system does not say which way (WinINet).
-enum class HttpReach { kAnswered, kRefused, kUnreachable, kSilent, kNotAnswered };
+namespace quenby {
 
 // How the device at `ip` (dotted text) met an HTTP connection attempt; may take long.
 using HttpAnswer = std::function<HttpReach(const std::string& ip)>;
-
-// The window's one second between looks at the verdict.
-inline constexpr std::chrono::milliseconds kReachStep{1000};
 
 // Starts `answers` for `ip` on a worker thread and looks at its verdict at most three times, at
 // the start and after each of two steps, as the window does: kAnswered only when the device

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,5 +101,25 @@ TcpAttempt TcpConnectWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wa
                             const std::string& from = {});
 // Whether a connection from `from` can be bound to its card here (see CardBinding).
 bool BindsToCard(const std::string& from);
+
+// The way the system's route to a device leaves the machine: the machine's address it leaves
+// from, and the system's number of its interface (0 when the system does not say).
+struct RouteWayOut {
+  std::string address;
+  unsigned index = 0;
+};
+
+// The way out of the system's route to `device`, none when there is no route: its address from
+// a UDP socket connected to it, which sends nothing; its interface the card on Linux,
+// GetBestInterface on Windows. Connections the program cannot bind to an interface (the SMB
+// library's, WinINet's) take that way.
+std::optional<RouteWayOut> WayOutTo(const std::string& device);
+// The system's number of the interface that carries the machine's address `local_ip`, 0 when
+// none is known.
+unsigned InterfaceOf(const std::string& local_ip);
+
+// Shuts down every TCP connection of this process to `device` on one of `ports`, whichever
+// library opened it: one stuck in a write on it then learns at once that it is gone. POSIX only.
+void ShutDownConnectionsTo(const std::string& device, std::span<const std::uint16_t> ports);
 
 }  // namespace quenby

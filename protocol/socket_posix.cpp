@@ -10,6 +10,7 @@
 // other sockets of its device, where its own datagrams may have landed. The group's datagrams
 // reach every socket of the device that joined, and stay where they arrived.
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -375,6 +377,57 @@ TcpAttempt TcpConnectWithin(const Ipv4Endpoint& to, std::chrono::milliseconds wa
   }
   close(socket);
   return AttemptOf(error);
+}
+
+std::optional<RouteWayOut> WayOutTo(const std::string& device) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(445);
+  if (inet_pton(AF_INET, device.c_str(), &to.sin_addr) != 1) return std::nullopt;
+  const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return std::nullopt;
+  sockaddr_in from{};
+  socklen_t length = sizeof from;
+  const bool routed = connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+                      getsockname(probe, reinterpret_cast<sockaddr*>(&from), &length) == 0;
+  close(probe);
+  char text[INET_ADDRSTRLEN] = {};
+  if (!routed || inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) == nullptr)
+    return std::nullopt;
+  return RouteWayOut{text, InterfaceOf(text)};
+}
+
+// Compared by card, so that two addresses of one card count as one way out.
+unsigned InterfaceOf(const std::string& local_ip) {
+  in_addr address{};
+  if (inet_pton(AF_INET, local_ip.c_str(), &address) != 1) return 0;
+  const std::string card = DeviceOf(local_ip);
+  return card.empty() ? 0 : if_nametoindex(card.c_str());
+}
+
+void ShutDownConnectionsTo(const std::string& device, std::span<const std::uint16_t> ports) {
+  in_addr wanted{};
+  if (inet_pton(AF_INET, device.c_str(), &wanted) != 1) return;
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return;
+  const int own = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == own) continue;
+    int type = 0;
+    socklen_t type_length = sizeof type;
+    sockaddr_in peer{};
+    socklen_t peer_length = sizeof peer;
+    const int socket = static_cast<int>(fd);
+    if (getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &type_length) != 0 || type != SOCK_STREAM)
+      continue;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0 ||
+        peer.sin_family != AF_INET || peer.sin_addr.s_addr != wanted.s_addr)
+      continue;
+    if (std::ranges::find(ports, ntohs(peer.sin_port)) != ports.end()) shutdown(socket, SHUT_RDWR);
+  }
+  closedir(folder);
 }
 
 }  // namespace quenby

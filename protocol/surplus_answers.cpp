@@ -1,7 +1,6 @@
 #include "protocol/surplus_answers.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "protocol/net_session.h"
 
@@ -34,12 +33,6 @@ bool SurplusAnswers::Take(SocketHandle socket, const Datagram& datagram, millise
   if (found == copies_.end()) return false;
   if (--found->count == 0) copies_.erase(found);
   return true;
-}
-
-int SurplusAnswers::Expected(milliseconds now) const {
-  return std::accumulate(copies_.begin(), copies_.end(), 0, [&](int sum, const Copies& copies) {
-    return copies.until < now ? sum : sum + copies.count;
-  });
 }
 
 void SurplusAnswers::ReadBeforeSending(SocketLayer& sockets, Clock& clock) {

@@ -42,8 +42,6 @@ class SurplusAnswers {
   // True when `datagram` on `socket` is one of those copies, due by `now`; it is then no longer
   // expected.
   bool Take(SocketHandle socket, const Datagram& datagram, std::chrono::milliseconds now);
-  // How many copies are still expected by `now`, on every socket.
-  int Expected(std::chrono::milliseconds now) const;
   // Before a request's first send: reads the sockets where copies are due until each has come
   // or its time has passed. Whatever else is read there goes too: nothing that came before the
   // request answers it. Afterwards no copy is expected.

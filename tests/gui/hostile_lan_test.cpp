@@ -32,7 +32,8 @@ TEST(HostileWindow, ListsTheWellFormedDevicesWithTheirControlBytesMasked) {
 TEST(HostileWindow, StaysUsableAfterApplyBehindAStream) {
   // The first-try Login of the Apply starts the stream. Under Wine its answer may be lost in
   // the stream (the socket's queue overflows), and then the Login dialog asks: whatever comes,
-  // it comes within the transactions' ceilings, and the window goes on working.
+  // it comes (alone on the machine, about 22 s on two cores; the bound only guards against a
+  // hang), and the window goes on working.
   lanbed::LanBed bed(StreamLan("gui-stream", json::object()));
   Window window(bed);
   window.ChooseDevice("Streamer");
@@ -41,15 +42,15 @@ TEST(HostileWindow, StaysUsableAfterApplyBehindAStream) {
   std::string answered;
   const double seconds = SecondsOf([&] {
     window.Drive({"post-click " + std::to_string(IDC_APPLY)});
-    const auto modal = Lines(window.Drive({"modal 30", "caption", "back"}));
+    const auto modal = Lines(window.Drive({"modal 90", "caption", "back"}));
     if (modal.size() >= 2 && modal[1] == "Login") {
-      window.Drive({"modal 30", "press 2", "back"});  // Cancel
+      window.Drive({"modal 90", "press 2", "back"});  // Cancel
       answered = "Login, " + window.AnswerMessageBox();
     } else {
       answered = window.AnswerMessageBox();
     }
   });
-  EXPECT_LT(seconds, 30.0) << answered;
+  EXPECT_LT(seconds, 120.0) << answered;
   EXPECT_NE(answered, "(no message box)");
 
   // Once the stream is over, Refresh finds the device where it is now.

@@ -63,7 +63,9 @@ inline void PrintTo(const StreamCase& c, std::ostream* out) {
 }
 
 inline std::vector<StreamCase> StreamCases() {
-  constexpr double kDiscovery = 1.1, kRoom = 1.5;
+  // The room leaves a loaded machine its start-up, well short of what a wait that began again at
+  // every stray datagram would take: the stream's 8 s and then its whole ceiling.
+  constexpr double kDiscovery = 1.1, kRoom = 3.0;
   const json login = {{"user", "admin"}, {"password", "pw-1"}};
   json late_login = login;
   late_login.update({{"reply", "late"}, {"delay_ms", 300}});

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "cli/share_writer.h"
 #include "install/carried_payloads.h"
+#include "shares/share_writer.h"
 #include "tests/net/stand_in_payload.h"
 
 namespace quenby {

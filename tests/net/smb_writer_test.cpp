@@ -6,8 +6,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/share_writer.h"
-#include "cli/write_chunk.h"
+#include "shares/share_writer.h"
+#include "shares/write_chunk.h"
 #include "tests/net/net_fixture.h"
 #include "tests/net/stand_in_payload.h"
 

@@ -52,7 +52,7 @@ TEST(RestartWatch, OnlyTwoSilentLooksInARowThenAnAnswerAreARestart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RestartWatch watch;
-    for (const bool answers : c.looks) watch.Note(answers);
+    for (const bool answers : c.looks) watch.CountLook(answers);
     EXPECT_EQ(watch.RestartSeen(), c.restarted);
   }
 }

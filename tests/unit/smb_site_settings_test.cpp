@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "cli/smb_site_settings.h"
+#include "shares/smb_site_settings.h"
 
 namespace quenby {
 namespace {

@@ -441,10 +441,11 @@ TEST(SurplusAnswers, CopiesAreDueForTwiceTheLatencySeenAfterTheLastSend) {
     SCOPED_TRACE("no latency seen yet: the answer may have answered the first send");
     SurplusAnswers surplus;
     surplus.Expect(7, refused, {1, 0ms, 0ms}, 15ms, 1000ms);  // sent once: no copy to come
-    EXPECT_EQ(surplus.Expected(15ms), 0);
+    EXPECT_FALSE(surplus.Take(7, refused, 15ms));
     surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 1000ms);
-    EXPECT_EQ(surplus.Expected(360ms), 1);
-    EXPECT_EQ(surplus.Expected(361ms), 0);
+    EXPECT_TRUE(surplus.Take(7, refused, 360ms));
+    surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 1000ms);
+    EXPECT_FALSE(surplus.Take(7, refused, 361ms));
   }
   {
     SCOPED_TRACE("a device seen answering in 15 ms");
@@ -453,7 +454,6 @@ TEST(SurplusAnswers, CopiesAreDueForTwiceTheLatencySeenAfterTheLastSend) {
     surplus.ObserveLatency(5ms);
     EXPECT_EQ(surplus.Latency(), 15ms);
     surplus.Expect(7, refused, {3, 0ms, 200ms}, 215ms, 1000ms);
-    EXPECT_EQ(surplus.Expected(230ms), 2);
     EXPECT_FALSE(surplus.Take(8, refused, 220ms));   // another socket
     EXPECT_FALSE(surplus.Take(7, accepted, 220ms));  // another answer
     EXPECT_TRUE(surplus.Take(7, refused, 220ms));
@@ -466,8 +466,9 @@ TEST(SurplusAnswers, CopiesAreDueForTwiceTheLatencySeenAfterTheLastSend) {
     SCOPED_TRACE("never past the request's own wait");
     SurplusAnswers surplus;
     surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 200ms);
-    EXPECT_EQ(surplus.Expected(200ms), 1);
-    EXPECT_EQ(surplus.Expected(201ms), 0);
+    EXPECT_TRUE(surplus.Take(7, refused, 200ms));
+    surplus.Expect(7, refused, {2, 0ms, 110ms}, 125ms, 200ms);
+    EXPECT_FALSE(surplus.Take(7, refused, 201ms));
   }
 }
 
@@ -498,7 +499,7 @@ TEST(SurplusAnswers, AreReadBeforeTheNextSendUntilTheyCameOrTheirTimePassed) {
     for (const auto at : c.copies) bench.sockets.Deliver(socket, answer, at);
     surplus.ReadBeforeSending(bench.sockets, bench.clock);
     EXPECT_EQ(bench.clock.now, c.read_until);
-    EXPECT_EQ(surplus.Expected(bench.clock.now), 0);
+    EXPECT_FALSE(surplus.Take(socket, taken, bench.clock.now));  // none expected any more
     EXPECT_EQ(bench.sockets.Unread(socket), c.copies.size() == 2 && c.copies[1] > 231ms ? 1u : 0u);
   }
 }

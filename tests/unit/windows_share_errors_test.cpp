@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/windows_share_errors.h"
+#include "shares/windows_share_errors.h"
 
 namespace quenby {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cli/interrupt.h"
+#include "cli/terminal/interrupt.h"
 
 namespace quenby {
 namespace {
@@ -13,7 +13,7 @@ std::atomic<bool> caught{false};
 std::function<void()> run_end;
 bool registered = false;
 
-BOOL WINAPI Note(DWORD event) {
+BOOL WINAPI OnCtrlC(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (caught.load()) {
     pressed.store(true);
@@ -27,7 +27,7 @@ BOOL WINAPI Note(DWORD event) {
 // Added once only: a handler added twice is called twice.
 void Register(bool on) {
   if (on == registered) return;
-  SetConsoleCtrlHandler(Note, on ? TRUE : FALSE);
+  SetConsoleCtrlHandler(OnCtrlC, on ? TRUE : FALSE);
   registered = on;
 }
 

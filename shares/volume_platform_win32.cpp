@@ -1,4 +1,4 @@
-#include "cli/volume_platform.h"
+#include "shares/volume_platform.h"
 
 #include "host/windows_version.h"
 

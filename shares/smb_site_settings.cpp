@@ -1,4 +1,4 @@
-#include "cli/smb_site_settings.h"
+#include "shares/smb_site_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "cli/device_commands.h"
+#include "cli/commands/device_commands.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -15,7 +15,7 @@
 #include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
-#include "cli/secret_input.h"
+#include "cli/terminal/secret_input.h"
 #include "protocol/discovery.h"
 #include "protocol/operations.h"
 

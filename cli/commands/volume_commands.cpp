@@ -1,4 +1,4 @@
-#include "cli/volume_commands.h"
+#include "cli/commands/volume_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +12,11 @@
 #include "cli/resend_policy.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
-#include "cli/secret_input.h"
-#include "cli/volume_platform.h"
+#include "cli/terminal/secret_input.h"
 #include "protocol/operations.h"
 #include "shares/drive_letter_mapping.h"
 #include "shares/volume_mounts.h"
+#include "shares/volume_platform.h"
 
 namespace quenby {
 
@@ -268,29 +268,29 @@ int RunMapping(K kind, const VolumeCommands::Options& options, const GlobalOptio
   const std::string& device = found.ip;
 
   if (kind == K::Drives) {
-    const DeviceDrives shown = ShowDeviceDrives(drives, found.name, device, found.volumes);
+    const DeviceDrives listing = ShowDeviceDrives(drives, found.name, device, found.volumes);
     EndRun([&] {
       if (json) {
         Json volumes = Json::array();
-        for (const auto& [volume, drive] : shown.volumes)
+        for (const auto& [volume, drive] : listing.volumes)
           volumes.push_back({{"volume", volume}, {"drive", drive.empty() ? Json() : Json(drive)}});
-        const std::string free = FirstFree(shown.letters);
+        const std::string free = FirstFree(listing.letters);
         std::fputs(JsonLine({{"device", device},
                              {"name", found.name},
                              {"volumes", volumes},
-                             {"letters", shown.letters.rows},
+                             {"letters", listing.letters.rows},
                              {"free", free.empty() ? Json() : Json(free)}})
                        .c_str(),
                    stdout);
         return;
       }
       std::string text;
-      for (const auto& [volume, drive] : shown.volumes)
+      for (const auto& [volume, drive] : listing.volumes)
         text += ShownText(volume) + "  " + (drive.empty() ? "-" : drive) + "\n";
       text += "drive letters:";
-      for (std::size_t i = 0; i < shown.letters.rows.size(); ++i)
-        text += (i == 0 ? " " : ", ") + shown.letters.rows[i] +
-                (static_cast<int>(i) == shown.letters.selected ? " (free, the default)" : "");
+      for (std::size_t i = 0; i < listing.letters.rows.size(); ++i)
+        text += (i == 0 ? " " : ", ") + listing.letters.rows[i] +
+                (static_cast<int>(i) == listing.letters.selected ? " (free, the default)" : "");
       std::fputs((text + "\n").c_str(), stdout);
     });
     return 0;

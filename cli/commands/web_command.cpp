@@ -1,4 +1,4 @@
-#include "cli/web_command.h"
+#include "cli/commands/web_command.h"
 
 #include <cstdio>
 
@@ -9,8 +9,8 @@
 #include "cli/run_end.h"
 #include "cli/run_network.h"
 #include "cli/web_page_check.h"
-#include "cli/web_page_platform.h"
 #include "host/web_launcher.h"
+#include "host/web_page_access.h"
 #include "protocol/operations.h"
 
 namespace quenby {

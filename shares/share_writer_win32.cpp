@@ -7,11 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "cli/share_writer.h"
-#include "cli/windows_share_errors.h"
 #include "install/payload_catalogue.h"
 #include "install/win32_payload_writer.h"
 #include "install/write_payload.h"
+#include "shares/share_writer.h"
+#include "shares/windows_share_errors.h"
 
 namespace quenby {
 namespace {

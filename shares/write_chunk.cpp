@@ -1,4 +1,4 @@
-#include "cli/write_chunk.h"
+#include "shares/write_chunk.h"
 
 #include <algorithm>
 

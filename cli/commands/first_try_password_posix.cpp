@@ -1,4 +1,4 @@
-#include "cli/first_try_password_command.h"
+#include "cli/commands/first_try_password_command.h"
 #include "cli/run_end.h"
 
 namespace quenby {

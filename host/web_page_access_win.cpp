@@ -1,11 +1,11 @@
-// The web command on Windows: the window's WinINet check and its default-browser start.
+// A device's web page on Windows: the window's WinINet check and its default-browser start.
 #include <windows.h>
 
 #include <wininet.h>
 
-#include "cli/web_page_platform.h"
 #include "host/registry_text.h"
 #include "host/web_launcher.h"
+#include "host/web_page_access.h"
 
 namespace quenby {
 

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/first_try_password_command.h"
+#include "cli/commands/first_try_password_command.h"
 #include "cli/run_end.h"
-#include "cli/secret_input.h"
+#include "cli/terminal/secret_input.h"
 #include "host/first_try_password.h"
 
 namespace quenby {

@@ -1,11 +1,7 @@
 // The Linux installs' file writer: each payload onto the device's share over SMB with
 // libsmbclient, in chunks sized to the link, with settings of its own rather than the user's.
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +14,13 @@
 #include <string>
 #include <thread>
 
-#include "cli/share_writer.h"
-#include "cli/smb_site_settings.h"
-#include "cli/write_chunk.h"
 #include "install/carried_payloads.h"
+#include "protocol/socket_layer.h"
+#include "shares/share_writer.h"
 #include "shares/smb_client_library_posix.h"
+#include "shares/smb_site_settings.h"
 #include "shares/smb_url.h"
+#include "shares/write_chunk.h"
 
 namespace quenby {
 namespace {
@@ -57,33 +54,12 @@ bool LoadSettings(const SmbClient& smb, SMBCCTX* context, bool named_user) {
   return loaded;
 }
 
-// Ends every TCP connection of this process to `address`'s SMB port at once, so that the library
+// Ends every connection of this process to the device's SMB ports at once, so that the library
 // learns that the connection is gone at its next request instead of waiting out its limit on
 // each (a close, a removal, the goodbye when the context ends).
 void DropConnections(const std::string& address) {
-  in_addr device{};
-  if (inet_pton(AF_INET, address.c_str(), &device) != 1) return;
-  DIR* folder = opendir("/proc/self/fd");
-  if (folder == nullptr) return;
-  const int own = dirfd(folder);
-  while (const dirent* entry = readdir(folder)) {
-    char* end = nullptr;
-    const long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || fd == own) continue;
-    int type = 0;
-    socklen_t type_length = sizeof type;
-    sockaddr_in peer{};
-    socklen_t peer_length = sizeof peer;
-    const int socket = static_cast<int>(fd);
-    if (getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &type_length) != 0 || type != SOCK_STREAM)
-      continue;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peer_length) != 0 ||
-        peer.sin_family != AF_INET || peer.sin_addr.s_addr != device.s_addr)
-      continue;
-    const unsigned port = ntohs(peer.sin_port);
-    if (port == 445 || port == 139) shutdown(socket, SHUT_RDWR);
-  }
-  closedir(folder);
+  constexpr std::uint16_t kSmbPorts[] = {445, 139};
+  ShutDownConnectionsTo(address, kSmbPorts);
 }
 
 // Whether a write's errno says the connection is gone (and a reconnection would wait again).

@@ -1,4 +1,4 @@
-#include "cli/windows_share_errors.h"
+#include "shares/windows_share_errors.h"
 
 #include <string_view>
 

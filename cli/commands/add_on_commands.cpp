@@ -1,4 +1,4 @@
-#include "cli/add_on_commands.h"
+#include "cli/commands/add_on_commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,6 @@
 #include "cli/device_output.h"
 #include "cli/device_search.h"
 #include "cli/install_display.h"
-#include "cli/interrupt.h"
 #include "cli/language_choice.h"
 #include "cli/move_confirmation.h"
 #include "cli/no_answer.h"
@@ -22,14 +21,15 @@
 #include "cli/route_check.h"
 #include "cli/run_end.h"
 #include "cli/run_network.h"
-#include "cli/secret_input.h"
-#include "cli/share_writer.h"
-#include "cli/terminal.h"
+#include "cli/terminal/interrupt.h"
+#include "cli/terminal/secret_input.h"
+#include "cli/terminal/terminal.h"
 #include "install/add_on_checks.h"
 #include "install/carried_payloads.h"
 #include "install/install_worker.h"
 #include "install/stand_in_payloads.h"
 #include "protocol/discovery.h"
+#include "shares/share_writer.h"
 #include "shares/smb_url.h"
 #include "shares/volume_mounts.h"
 
@@ -366,8 +366,8 @@ void Pause(unsigned ms) {
 constexpr int kRestartLookSeconds = 2;
 
 // One look of the restart watch: whether the device answers, noted in `run`.
-void NoteLook(Installed& run, bool answers) {
-  run.watch.Note(answers);
+void RecordLook(Installed& run, bool answers) {
+  run.watch.CountLook(answers);
   run.restart_seen = run.watch.RestartSeen();
 }
 
@@ -376,30 +376,30 @@ void NoteLook(Installed& run, bool answers) {
 void RestartWait(Installed& run, int seconds, InstallDisplay& display,
                  const std::function<bool()>& look) {
   using Clock = std::chrono::steady_clock;
-  auto shown = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
+  auto while_running = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
   const auto start = Clock::now();
-  shown([&] {
+  while_running([&] {
     run.stage = Stage::Waiting;
     run.wait_start = start;
     run.watched = static_cast<bool>(look);
   });
   for (int left = seconds; left > 0 && !CtrlCPressed().load(); --left) {
-    shown([&] { display.WaitLeft(left); });
+    while_running([&] { display.WaitLeft(left); });
     if (look && !run.restart_seen && (seconds - left) % kRestartLookSeconds == 0) {
       const bool answers = look();
-      if (!CtrlCPressed().load()) shown([&] { NoteLook(run, answers); });
+      if (!CtrlCPressed().load()) while_running([&] { RecordLook(run, answers); });
     }
     const auto next = start + std::chrono::seconds(seconds - left + 1);
     while (Clock::now() < next && !CtrlCPressed().load())
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   if (CtrlCPressed().load())
-    shown([&] {
+    while_running([&] {
       run.wait_cut = true;
       run.cut = RunCut::CtrlC;
     });
   ReleaseCtrlC();
-  shown([&] {
+  while_running([&] {
     run.waited = static_cast<int>(
         std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
     run.stage = Stage::Looking;
@@ -472,7 +472,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   if (const std::string missing = ShareWriterMissing(); !missing.empty())
     return Fail(kPcSetupStatus, missing, json, device);
   // From here on every change to `run` is made inside the gate, where a cut run reads it.
-  auto shown = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
+  auto while_running = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
   TheRunGate().ReportCutWith([&run, json](RunCut cut, const std::string& message) {
     return ReportCut(run, cut, message, json);
   });
@@ -494,7 +494,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   const DeviceChoice choice =
       FindCommandDevice(state, options_.type_filter, options_.subtype_filter, device, "");
   if (choice.status != 0) return Fail(choice.status, choice.error, json, device);
-  shown([&] { run.device = choice.ip; });
+  while_running([&] { run.device = choice.ip; });
   // The files follow the system's route, the Sets the device's interface: one device gets both.
   if (const std::string problem =
           RouteProblem(device, state.session.local_ip[static_cast<std::size_t>(choice.iface)]);
@@ -535,7 +535,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
       return FailNoAnswer(DidNotAnswer(*check.unanswered), *check.unanswered, json, device);
     if (check.message != nullptr)
       return PreCheckEnd(check.message, check.open_web_page, json, device);
-    if (!check.codepage.empty()) shown([&] { run.codepage_before = check.codepage; });
+    if (!check.codepage.empty()) while_running([&] { run.codepage_before = check.codepage; });
   }
 
   const DisplayKind kind = json                         ? DisplayKind::Quiet
@@ -546,16 +546,16 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     std::fflush(stdout);
   });
   writing.wrote = [&](const InstallFile& file, std::uint64_t bytes) {
-    shown([&] { display.Wrote(file, bytes); });
+    while_running([&] { display.Wrote(file, bytes); });
   };
   writing.interrupted = &CtrlCPressed();
   InstallProgress progress;
   progress.starting = [&](const InstallFile& file, std::size_t index, std::size_t count) {
-    shown([&] { display.Starting(file, index, count); });
+    while_running([&] { display.Starting(file, index, count); });
   };
   progress.done = [&](const InstallFile& file, const FileWrite& outcome) {
     const auto payload = CarriedPayload(file.payload_type, file.id);
-    shown([&] {
+    while_running([&] {
       if (outcome.written)
         run.written.push_back({file.name, SharePath(file.parts, file.parts.size()), outcome.bytes,
                                payload && IsStandInPayload(*payload)});
@@ -565,7 +565,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   progress.stop_asked = [] { return CtrlCPressed().load(); };
   const bool restart_wait = !options_.no_wait && options_.wait_seconds > 0;
   progress.telling = [&](const InstallOutcome& so_far) {
-    shown([&] {
+    while_running([&] {
       run.outcome = so_far;
       run.outcome.installed = true;  // told, its answer not yet in
       run.stage = Stage::Telling;
@@ -587,13 +587,13 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   progress.silence_ends = true;
 
   std::unique_ptr<PayloadWriter> writer = MakeShareWriter(std::move(writing));
-  shown([&] { run.stage = Stage::Writing; });
+  while_running([&] { run.stage = Stage::Writing; });
   // Caught from the worker to the end of the restart wait, so that Ctrl-C while the device is
   // told is not forgotten when the wait begins; the waits in progress end at once.
   CatchCtrlC();
   InstallOutcome outcome = RunInstallWorker(state, device, run.addon, run.row, *writer, progress);
   writer.reset();  // the shares' connection ends while the device answers, not after the wait
-  shown([&] {
+  while_running([&] {
     run.outcome = std::move(outcome);
     display.Finish();
   });
@@ -614,14 +614,14 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
     RestartWait(run, options_.wait_seconds, display, look);
     // After Ctrl-C one search, so that the run ends within two seconds.
     const std::optional<DeviceRecord> back = search(run.cut ? 1 : kConfirmationSearches);
-    shown([&] {
+    while_running([&] {
       run.back = back;
       run.looked = true;
-      if (look) NoteLook(run, back.has_value());
+      if (look) RecordLook(run, back.has_value());
     });
   } else {
     ReleaseCtrlC();
-    if (CtrlCPressed().load()) shown([&] { run.cut = RunCut::CtrlC; });
+    if (CtrlCPressed().load()) while_running([&] { run.cut = RunCut::CtrlC; });
   }
   int status = 1;
   EndRun([&] { status = ToldEnd(run, json); });

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "cli/run_end.h"
-#include "cli/secret_input.h"
+#include "cli/terminal/secret_input.h"
 
 namespace quenby {
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "cli/interrupt.h"
+#include "cli/terminal/interrupt.h"
 
 namespace quenby {
 namespace {
@@ -16,7 +16,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "read and set from a signa
 // Posted by the handler (sem_post is safe there); the ending thread waits on it.
 sem_t ctrl_c;
 
-void Note(int) {
+void OnCtrlC(int) {
   if (caught.load()) {
     pressed.store(true);
   } else {
@@ -43,12 +43,12 @@ const std::atomic<bool>& CtrlCPressed() {
 void CatchCtrlC() {
   pressed.store(false);
   caught.store(true);
-  Handle(Note);
+  Handle(OnCtrlC);
 }
 
 void ReleaseCtrlC() {
   caught.store(false);
-  Handle(ending.load() ? Note : SIG_DFL);
+  Handle(ending.load() ? OnCtrlC : SIG_DFL);
 }
 
 void EndRunOnCtrlC(std::function<void()> end) {
@@ -59,7 +59,7 @@ void EndRunOnCtrlC(std::function<void()> end) {
     end();
   }).detach();
   ending.store(true);
-  Handle(Note);
+  Handle(OnCtrlC);
 }
 
 }  // namespace quenby

@@ -1,4 +1,4 @@
-// The web command on Linux: a TCP connection to port 80, and xdg-open.
+// A device's web page on Linux: a TCP connection to port 80, and xdg-open.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +8,8 @@
 #include <cstring>
 #include <thread>
 
-#include "cli/web_page_check.h"
-#include "cli/web_page_platform.h"
 #include "host/web_launcher.h"
+#include "host/web_page_access.h"
 #include "protocol/socket_layer.h"
 
 namespace quenby {

@@ -1,4 +1,4 @@
-#include "cli/secret_input.h"
+#include "cli/terminal/secret_input.h"
 
 #include <cstdio>
 
