@@ -134,7 +134,9 @@ class SmbPayloadWriter final : public PayloadWriter {
       return outcome;
     }
     if (!Started()) {
-      outcome.reason = "the SMB client library could not start";
+      // A PC without the library is told what to install.
+      outcome.reason =
+          smb_ == nullptr ? ShareWriterMissing() : "the SMB client library could not start";
       return outcome;
     }
     if (lost_) {
