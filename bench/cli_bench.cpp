@@ -2,16 +2,24 @@
 // `discover`, `discover --fast` and one answered query, start to exit; then `discover --fast`
 // on LANs that lose and delay answers, and `discover --all` on a crowd; and the listing, a query
 // and a login on a PC with one interface beside one with an idle second; devices answering
-// 200 to 300 ms late on a cable (the listing, a query by name, a name nobody has). Prints its
-// figures; asserts nothing.
+// 200 to 300 ms late on a cable (the listing, a query by name, a name nobody has); and the
+// release build's start: `--version` and one answered query beside /bin/true, against their
+// goals. Prints its figures; asserts nothing.
 //
 //   cli_bench                  builds each LAN, measures inside its PC namespace, removes it
+//   cli_bench --start [CTL]    the same for the release build's start-up figures alone, or for
+//                              the quenbyctl CTL (another build's, to compare)
+//   cli_bench --inside-start IP CTL (run by the above) times /bin/true, --version and a query
 //   cli_bench --idle-interface the same for the idle second interface's figures alone
 //   cli_bench --late           the same for the late devices on a cable alone
 //   cli_bench --inside         (run by the above) times the runs on the network it finds itself in
 //   cli_bench --inside-listing (run by the above) times one listing and counts what it lists
 //   cli_bench --inside-idle IP (run by the above) times the commands with and without --iface
 //   cli_bench --inside-late    (run by the above) times and counts the late devices' runs
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +33,8 @@
 
 #include "testbed/lan_bed.h"
 #include "testbed/lan_description.h"
+
+extern char** environ;
 
 namespace {
 
@@ -235,6 +245,85 @@ int DriveLate(const char* self) {
   return 0;
 }
 
+// One run of argv, start to exit, its output thrown away: milliseconds, negative when it failed.
+// It waits on the process itself, so that a figure of a millisecond or two is not rounded to a
+// polling step.
+double TimedRun(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0;
+  int status = 0;
+  if (spawned) waitpid(pid, &status, 0);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+double MedianOfTimedRuns(const std::vector<std::string>& argv, int rounds) {
+  std::vector<double> times;
+  for (int round = 0; round < rounds; ++round) {
+    const double ms = TimedRun(argv);
+    if (ms < 0) return -1;
+    times.push_back(ms);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The release build's quenbyctl, as the Debian package carries it.
+std::string ReleaseQuenbyctl() {
+  return lanbed::ProgramFolder() + "/../linux-release/quenbyctl";
+}
+
+constexpr int kStartRounds = 20;
+constexpr double kVersionGoalMs = 3;
+constexpr double kQueryGoalMs = 15;
+
+int MeasureStartInside(const std::string& device, const std::string& ctl) {
+  const json figures = {
+      {"true", MedianOfTimedRuns({"/bin/true"}, kStartRounds)},
+      {"version", MedianOfTimedRuns({ctl, "--version"}, kStartRounds)},
+      {"query", MedianOfTimedRuns({ctl, "codepage", "--device", device}, kStartRounds)}};
+  std::printf("%s\n", figures.dump().c_str());
+  return 0;
+}
+
+// The release build's start: the version, and a query of the one device on the PC's one wired
+// interface, each beside a program that does nothing.
+int DriveStart(const char* self, const std::string& ctl) {
+  std::printf(
+      "\nthe release build's quenbyctl, whole process, median ms of %d runs, on a PC with one\n"
+      "wired interface and one device\n",
+      kStartRounds);
+  lanbed::LanBed bed(lanbed::EqualLans("clibench", 1, 1, {{"codepage", "437"}}));
+  const auto run =
+      bed.RunInPc({self, "--inside-start", "10.77.1.10", ctl}, std::chrono::seconds(120));
+  const json figures = json::parse(run.out, nullptr, false);
+  if (run.exit_code != 0 || figures.is_discarded() || figures["query"].get<double>() < 0 ||
+      figures["version"].get<double>() < 0) {
+    std::fprintf(stderr, "measurement failed: %s%s\n", run.out.c_str(), run.err.c_str());
+    return 1;
+  }
+  const auto row = [&](const char* what, const char* key, double goal) {
+    const double ms = figures[key].get<double>();
+    std::printf("%-40s %6.2f ms", what, ms);
+    if (goal > 0) std::printf("   goal %.0f ms: %s", goal, ms <= goal ? "met" : "NOT met");
+    std::printf("\n");
+  };
+  row("/bin/true", "true", 0);
+  row("quenbyctl --version", "version", kVersionGoalMs);
+  row("quenbyctl codepage --device 10.77.1.10", "query", kQueryGoalMs);
+  return 0;
+}
+
 int Drive(const char* self) {
   std::printf(
       "quenbyctl process time, median, %d devices per LAN; the query is a codepage of a\n"
@@ -255,6 +344,7 @@ int Drive(const char* self) {
     std::printf("%-11d %-14.0f %-21.0f %.0f\n", interfaces, figures["discover"].get<double>(),
                 figures["fast"].get<double>(), figures["query"].get<double>());
   }
+  if (const int failed = DriveStart(self, ReleaseQuenbyctl()); failed != 0) return failed;
   if (const int failed = DriveIdleInterface(self); failed != 0) return failed;
   if (const int failed = DriveLate(self); failed != 0) return failed;
   return DriveListings(self);
@@ -267,6 +357,10 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "--inside-idle") == 0) return MeasureIdleInside(argv[2]);
   if (argc > 1 && std::strcmp(argv[1], "--idle-interface") == 0) return DriveIdleInterface(argv[0]);
   if (argc > 1 && std::strcmp(argv[1], "--late") == 0) return DriveLate(argv[0]);
+  if (argc > 1 && std::strcmp(argv[1], "--start") == 0)
+    return DriveStart(argv[0], argc > 2 ? argv[2] : ReleaseQuenbyctl());
+  if (argc > 3 && std::strcmp(argv[1], "--inside-start") == 0)
+    return MeasureStartInside(argv[2], argv[3]);
   if (argc > 1 && std::strcmp(argv[1], "--inside-late") == 0) return MeasureLateInside();
   if (argc > 1 && std::strcmp(argv[1], "--inside-listing") == 0)
     return MeasureListingInside({argv + 2, argv + argc});

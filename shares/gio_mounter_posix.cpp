@@ -1,11 +1,11 @@
 // GVfs through GIO's C library, loaded with dlopen when a volume command runs: a command that
 // touches no share starts without it. GIO's headers give the calls' types; nothing is linked.
-#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <sys/stat.h>
 #include <cstdlib>
 
+#include "shares/optional_library_posix.h"
 #include "shares/volume_mounter.h"
 
 namespace quenby {
@@ -26,97 +26,62 @@ static_assert(G_IO_ERROR_HOST_UNREACHABLE == gio_error::kHostUnreachable);
 static_assert(G_IO_ERROR_CONNECTION_REFUSED == gio_error::kConnectionRefused);
 static_assert(G_IO_ERROR_CONNECTION_CLOSED == gio_error::kConnectionClosed);
 
-constexpr const char* kGioLibrary = "libgio-2.0.so.0";
+constexpr OptionalLibraryName kGioLibrary{
+    "libgio-2.0.so.0", "through which volumes are mounted",
+    "the Debian packages libglib2.0-0, gvfs-backends and gvfs-fuse", "libglib2.0-0"};
 
 // The calls used, found in GIO and the GObject and GLib libraries it brings.
+// clang-format off
+#define QUENBY_GIO_CALLS(call)                \
+  call(g_file_new_for_uri)                    \
+  call(g_file_mount_enclosing_volume)         \
+  call(g_file_mount_enclosing_volume_finish)  \
+  call(g_file_find_enclosing_mount)           \
+  call(g_file_get_path)                       \
+  call(g_mount_unmount_with_operation)        \
+  call(g_mount_unmount_with_operation_finish) \
+  call(g_mount_operation_new)                 \
+  call(g_mount_operation_set_username)        \
+  call(g_mount_operation_set_password)        \
+  call(g_mount_operation_set_anonymous)       \
+  call(g_mount_operation_set_password_save)   \
+  call(g_mount_operation_reply)               \
+  call(g_io_error_quark)                      \
+  call(g_vfs_get_default)                     \
+  call(g_vfs_get_supported_uri_schemes)       \
+  call(g_bus_get_sync)                        \
+  call(g_volume_monitor_get)                  \
+  call(g_volume_monitor_get_mounts)           \
+  call(g_mount_get_root)                      \
+  call(g_file_get_uri)                        \
+  call(g_list_free)                           \
+  call(g_signal_connect_data)                 \
+  call(g_object_ref)                          \
+  call(g_object_unref)                        \
+  call(g_main_loop_new)                       \
+  call(g_main_loop_run)                       \
+  call(g_main_loop_quit)                      \
+  call(g_main_loop_unref)                     \
+  call(g_error_free)                          \
+  call(g_free)
+// clang-format on
+
 struct Gio {
-#define QUENBY_GIO_CALL(name) decltype(&::name) name = nullptr
-  QUENBY_GIO_CALL(g_file_new_for_uri);
-  QUENBY_GIO_CALL(g_file_mount_enclosing_volume);
-  QUENBY_GIO_CALL(g_file_mount_enclosing_volume_finish);
-  QUENBY_GIO_CALL(g_file_find_enclosing_mount);
-  QUENBY_GIO_CALL(g_file_get_path);
-  QUENBY_GIO_CALL(g_mount_unmount_with_operation);
-  QUENBY_GIO_CALL(g_mount_unmount_with_operation_finish);
-  QUENBY_GIO_CALL(g_mount_operation_new);
-  QUENBY_GIO_CALL(g_mount_operation_set_username);
-  QUENBY_GIO_CALL(g_mount_operation_set_password);
-  QUENBY_GIO_CALL(g_mount_operation_set_anonymous);
-  QUENBY_GIO_CALL(g_mount_operation_set_password_save);
-  QUENBY_GIO_CALL(g_mount_operation_reply);
-  QUENBY_GIO_CALL(g_io_error_quark);
-  QUENBY_GIO_CALL(g_vfs_get_default);
-  QUENBY_GIO_CALL(g_vfs_get_supported_uri_schemes);
-  QUENBY_GIO_CALL(g_bus_get_sync);
-  QUENBY_GIO_CALL(g_volume_monitor_get);
-  QUENBY_GIO_CALL(g_volume_monitor_get_mounts);
-  QUENBY_GIO_CALL(g_mount_get_root);
-  QUENBY_GIO_CALL(g_file_get_uri);
-  QUENBY_GIO_CALL(g_list_free);
-  QUENBY_GIO_CALL(g_signal_connect_data);
-  QUENBY_GIO_CALL(g_object_ref);
-  QUENBY_GIO_CALL(g_object_unref);
-  QUENBY_GIO_CALL(g_main_loop_new);
-  QUENBY_GIO_CALL(g_main_loop_run);
-  QUENBY_GIO_CALL(g_main_loop_quit);
-  QUENBY_GIO_CALL(g_main_loop_unref);
-  QUENBY_GIO_CALL(g_error_free);
-  QUENBY_GIO_CALL(g_free);
+#define QUENBY_GIO_CALL(name) decltype(&::name) name = nullptr;
+  QUENBY_GIO_CALLS(QUENBY_GIO_CALL)
 #undef QUENBY_GIO_CALL
 };
 
-template <typename Call>
-bool Find(void* library, const char* name, Call& call) {
-  call = reinterpret_cast<Call>(dlsym(library, name));
-  return call != nullptr;
-}
-
 // Loads GIO; false, with `missing` said, when it or one of its calls cannot be found.
 bool Load(Gio& gio, std::string& missing) {
-  void* library = dlopen(kGioLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    missing = std::string("cannot load ") + kGioLibrary +
-              ", through which volumes are mounted: install the Debian packages libglib2.0-0, "
-              "gvfs-backends and gvfs-fuse";
-    return false;
-  }
-#define QUENBY_GIO_FIND(name) \
-  if (!Find(library, #name, gio.name)) missing = #name;
-  QUENBY_GIO_FIND(g_file_new_for_uri)
-  QUENBY_GIO_FIND(g_file_mount_enclosing_volume)
-  QUENBY_GIO_FIND(g_file_mount_enclosing_volume_finish)
-  QUENBY_GIO_FIND(g_file_find_enclosing_mount)
-  QUENBY_GIO_FIND(g_file_get_path)
-  QUENBY_GIO_FIND(g_mount_unmount_with_operation)
-  QUENBY_GIO_FIND(g_mount_unmount_with_operation_finish)
-  QUENBY_GIO_FIND(g_mount_operation_new)
-  QUENBY_GIO_FIND(g_mount_operation_set_username)
-  QUENBY_GIO_FIND(g_mount_operation_set_password)
-  QUENBY_GIO_FIND(g_mount_operation_set_anonymous)
-  QUENBY_GIO_FIND(g_mount_operation_set_password_save)
-  QUENBY_GIO_FIND(g_mount_operation_reply)
-  QUENBY_GIO_FIND(g_io_error_quark)
-  QUENBY_GIO_FIND(g_vfs_get_default)
-  QUENBY_GIO_FIND(g_vfs_get_supported_uri_schemes)
-  QUENBY_GIO_FIND(g_bus_get_sync)
-  QUENBY_GIO_FIND(g_volume_monitor_get)
-  QUENBY_GIO_FIND(g_volume_monitor_get_mounts)
-  QUENBY_GIO_FIND(g_mount_get_root)
-  QUENBY_GIO_FIND(g_file_get_uri)
-  QUENBY_GIO_FIND(g_list_free)
-  QUENBY_GIO_FIND(g_signal_connect_data)
-  QUENBY_GIO_FIND(g_object_ref)
-  QUENBY_GIO_FIND(g_object_unref)
-  QUENBY_GIO_FIND(g_main_loop_new)
-  QUENBY_GIO_FIND(g_main_loop_run)
-  QUENBY_GIO_FIND(g_main_loop_quit)
-  QUENBY_GIO_FIND(g_main_loop_unref)
-  QUENBY_GIO_FIND(g_error_free)
-  QUENBY_GIO_FIND(g_free)
+  OptionalLibrary library(kGioLibrary);
+  if (library.Open()) {
+#define QUENBY_GIO_FIND(name) library.Find(#name, gio.name);
+    QUENBY_GIO_CALLS(QUENBY_GIO_FIND)
 #undef QUENBY_GIO_FIND
-  if (missing.empty()) return true;
-  missing = std::string(kGioLibrary) + " lacks " + missing + ": install a current libglib2.0-0";
-  return false;
+  }
+  missing = library.Missing();
+  return missing.empty();
 }
 
 // One call's wait: the GLib loop runs until the call's answer comes.

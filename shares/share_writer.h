@@ -40,4 +40,8 @@ inline constexpr const char* kInterruptedReason = "interrupted by Ctrl-C";
 
 std::unique_ptr<PayloadWriter> MakeShareWriter(ShareWriterOptions options);
 
+// What this PC lacks for the writer (a library, and the package that brings it); empty when
+// nothing. Asked before any device is, so that an install ends before it begins.
+std::string ShareWriterMissing();
+
 }  // namespace quenby

@@ -134,6 +134,11 @@ class UncPayloadWriter final : public PayloadWriter {
 
 }  // namespace
 
+// Windows' own SMB client is always there.
+std::string ShareWriterMissing() {
+  return {};
+}
+
 std::unique_ptr<PayloadWriter> MakeShareWriter(ShareWriterOptions options) {
   return std::make_unique<UncPayloadWriter>(std::move(options));
 }

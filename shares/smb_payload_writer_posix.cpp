@@ -1,7 +1,5 @@
 // The Linux installs' file writer: each payload onto the device's share over SMB with
 // libsmbclient, in chunks sized to the link, with settings of its own rather than the user's.
-#include <libsmbclient.h>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include "install/carried_payloads.h"
 #include "protocol/socket_layer.h"
 #include "shares/share_writer.h"
+#include "shares/smb_client_library_posix.h"
 #include "shares/smb_site_settings.h"
 #include "shares/smb_url.h"
 #include "shares/write_chunk.h"
@@ -44,13 +43,13 @@ std::string SettingsText(bool named_user) {
   return text;
 }
 
-bool LoadSettings(SMBCCTX* context, bool named_user) {
+bool LoadSettings(const SmbClient& smb, SMBCCTX* context, bool named_user) {
   const int file = memfd_create("quenby-smb.conf", MFD_CLOEXEC);
   if (file < 0) return false;
   const std::string text = SettingsText(named_user);
   const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const std::string path = "/proc/self/fd/" + std::to_string(file);
-  const bool loaded = written && smbc_setConfiguration(context, path.c_str()) == 0;
+  const bool loaded = written && smb.smbc_setConfiguration(context, path.c_str()) == 0;
   close(file);
   return loaded;
 }
@@ -123,7 +122,7 @@ class SmbPayloadWriter final : public PayloadWriter {
  public:
   explicit SmbPayloadWriter(ShareWriterOptions options) : options_(std::move(options)) {}
   ~SmbPayloadWriter() override {
-    if (context_ != nullptr) smbc_free_context(context_, 1);
+    if (context_ != nullptr) smb_->smbc_free_context(context_, 1);
   }
 
   FileWrite Write(const InstallFile& file) override {
@@ -135,7 +134,9 @@ class SmbPayloadWriter final : public PayloadWriter {
       return outcome;
     }
     if (!Started()) {
-      outcome.reason = "the SMB client library could not start";
+      // A PC without the library is told what to install.
+      outcome.reason =
+          smb_ == nullptr ? ShareWriterMissing() : "the SMB client library could not start";
       return outcome;
     }
     if (lost_) {
@@ -144,8 +145,8 @@ class SmbPayloadWriter final : public PayloadWriter {
     }
     const std::string url = SmbUrl(options_.address, file.parts);
     const CutOnCtrlC cut(options_.interrupted, options_.address);
-    SMBCFILE* handle =
-        smbc_getFunctionOpen(context_)(context_, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    SMBCFILE* handle = smb_->smbc_getFunctionOpen(context_)(context_, url.c_str(),
+                                                            O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (handle == nullptr) {
       // Ctrl-C may have cut the library's wait short.
       const int error = errno;
@@ -165,8 +166,8 @@ class SmbPayloadWriter final : public PayloadWriter {
       }
       const std::size_t length = std::min(chunk_, bytes.size() - outcome.bytes);
       const auto start = std::chrono::steady_clock::now();
-      const ssize_t sent =
-          smbc_getFunctionWrite(context_)(context_, handle, bytes.data() + outcome.bytes, length);
+      const ssize_t sent = smb_->smbc_getFunctionWrite(context_)(
+          context_, handle, bytes.data() + outcome.bytes, length);
       if (sent <= 0) {
         const int error = sent < 0 ? errno : EIO;
         if (ConnectionLost(error)) Lost();
@@ -180,7 +181,7 @@ class SmbPayloadWriter final : public PayloadWriter {
     // A connection ended by Ctrl-C is gone: nothing more is asked over it, not even the removal.
     if (cut.Cut()) lost_ = true;
     // The close may report a write the device took late (a full disk).
-    const bool closed = smbc_getFunctionClose(context_)(context_, handle) == 0;
+    const bool closed = smb_->smbc_getFunctionClose(context_)(context_, handle) == 0;
     if (failure.empty() && !closed) {
       if (ConnectionLost(errno)) Lost();
       failure = WriteFailure(errno);
@@ -212,33 +213,34 @@ class SmbPayloadWriter final : public PayloadWriter {
     if (context_ != nullptr) return true;
     if (tried_) return false;
     tried_ = true;
+    if (smb_ == nullptr) return false;
     const char* home = std::getenv("HOME");
     const std::string saved = home != nullptr ? home : "";
     if (home != nullptr) unsetenv("HOME");
-    SMBCCTX* context = smbc_new_context();
+    SMBCCTX* context = smb_->smbc_new_context();
     if (context != nullptr) {
-      smbc_setDebug(context, 0);
-      smbc_setLogCallback(context, nullptr, Quiet);
-      smbc_setOptionDebugToStderr(context, false);
-      smbc_setOptionUserData(context, this);
-      smbc_setFunctionAuthDataWithContext(context, Credentials);
-      smbc_setOptionUseKerberos(context, false);
-      smbc_setOptionFallbackAfterKerberos(context, true);
-      smbc_setOptionUseCCache(context, false);
+      smb_->smbc_setDebug(context, 0);
+      smb_->smbc_setLogCallback(context, nullptr, Quiet);
+      smb_->smbc_setOptionDebugToStderr(context, false);
+      smb_->smbc_setOptionUserData(context, this);
+      smb_->smbc_setFunctionAuthDataWithContext(context, Credentials);
+      smb_->smbc_setOptionUseKerberos(context, false);
+      smb_->smbc_setOptionFallbackAfterKerberos(context, true);
+      smb_->smbc_setOptionUseCCache(context, false);
       // A named user whose password is refused must not end up a guest unnoticed.
-      smbc_setOptionNoAutoAnonymousLogin(context, options_.login.user.has_value());
-      smbc_setTimeout(context, kRequestTimeoutMs);
-      smbc_setWorkgroup(context, kWorkgroup);
-      smbc_setUser(context, options_.login.user.value_or(kGuestUser).c_str());
-      if (smbc_init_context(context) == nullptr ||
-          !LoadSettings(context, options_.login.user.has_value())) {
-        smbc_free_context(context, 1);
+      smb_->smbc_setOptionNoAutoAnonymousLogin(context, options_.login.user.has_value());
+      smb_->smbc_setTimeout(context, kRequestTimeoutMs);
+      smb_->smbc_setWorkgroup(context, kWorkgroup);
+      smb_->smbc_setUser(context, options_.login.user.value_or(kGuestUser).c_str());
+      if (smb_->smbc_init_context(context) == nullptr ||
+          !LoadSettings(*smb_, context, options_.login.user.has_value())) {
+        smb_->smbc_free_context(context, 1);
         context = nullptr;
       } else {
         // Devices of this age speak only SMB1; newer ones are still spoken to in SMB2 or 3. A
         // floor the site has set is its own choice, and stays.
         site_floor_ = SiteClientMinProtocol(kSiteSmbSettings, ReadWhole);
-        if (!site_floor_) smbc_setOptionProtocols(context, "NT1", nullptr);
+        if (!site_floor_) smb_->smbc_setOptionProtocols(context, "NT1", nullptr);
       }
     }
     if (home != nullptr) setenv("HOME", saved.c_str(), 1);
@@ -249,7 +251,8 @@ class SmbPayloadWriter final : public PayloadWriter {
   static void Credentials(SMBCCTX* context, const char*, const char*, char* workgroup,
                           int workgroup_size, char* user, int user_size, char* password,
                           int password_size) {
-    const auto* self = static_cast<const SmbPayloadWriter*>(smbc_getOptionUserData(context));
+    const auto* self =
+        static_cast<const SmbPayloadWriter*>(LoadSmbClient()->smbc_getOptionUserData(context));
     const ShareLogin& login = self->options_.login;
     Copy(kWorkgroup, workgroup, workgroup_size);
     Copy(login.user.value_or(kGuestUser), user, user_size);
@@ -266,9 +269,9 @@ class SmbPayloadWriter final : public PayloadWriter {
   // Whether a folder (the parts up to `count`, the volume first) can be listed; errno as left.
   bool Lists(const InstallFile& file, std::size_t count) {
     const std::string url = SmbUrl(options_.address, file.parts, count) + "/";
-    SMBCFILE* folder = smbc_getFunctionOpendir(context_)(context_, url.c_str());
+    SMBCFILE* folder = smb_->smbc_getFunctionOpendir(context_)(context_, url.c_str());
     if (folder == nullptr) return false;
-    smbc_getFunctionClosedir(context_)(context_, folder);
+    smb_->smbc_getFunctionClosedir(context_)(context_, folder);
     return true;
   }
 
@@ -333,7 +336,7 @@ class SmbPayloadWriter final : public PayloadWriter {
   // otherwise it is named as possibly half-written.
   std::string Leftover(const InstallFile& file, const std::string& url) {
     const std::string path = SharePath(file.parts, file.parts.size());
-    if (!lost_ && smbc_getFunctionUnlink(context_)(context_, url.c_str()) == 0)
+    if (!lost_ && smb_->smbc_getFunctionUnlink(context_)(context_, url.c_str()) == 0)
       return "the part written of " + path + " was removed";
     return path + " may be left half-written";
   }
@@ -367,7 +370,8 @@ class SmbPayloadWriter final : public PayloadWriter {
   }
 
   ShareWriterOptions options_;
-  std::optional<std::string> site_floor_;  // the site's client min protocol, when it sets one
+  std::optional<std::string> site_floor_;   // the site's client min protocol, when it sets one
+  const SmbClient* smb_ = LoadSmbClient();  // none when this PC lacks the library
   SMBCCTX* context_ = nullptr;
   bool tried_ = false;
   bool lost_ = false;
@@ -387,6 +391,12 @@ extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 #endif
+
+std::string ShareWriterMissing() {
+  std::string missing;
+  LoadSmbClient(&missing);
+  return missing;
+}
 
 std::unique_ptr<PayloadWriter> MakeShareWriter(ShareWriterOptions options) {
   return std::make_unique<SmbPayloadWriter>(std::move(options));

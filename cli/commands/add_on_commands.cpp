@@ -31,6 +31,7 @@
 #include "protocol/discovery.h"
 #include "shares/share_writer.h"
 #include "shares/smb_url.h"
+#include "shares/volume_mounts.h"
 
 namespace quenby {
 namespace {
@@ -467,6 +468,9 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
                                   : "--smb-user: on Windows the shares are reached with the "
                                     "Windows session's own login",
                 json, device);
+  // This PC's set-up first: no device is asked for files that cannot be written from here.
+  if (const std::string missing = ShareWriterMissing(); !missing.empty())
+    return Fail(kPcSetupStatus, missing, json, device);
   // From here on every change to `run` is made inside the gate, where a cut run reads it.
   auto while_running = [](const std::function<void()>& step) { TheRunGate().WhileRunning(step); };
   TheRunGate().ReportCutWith([&run, json](RunCut cut, const std::string& message) {

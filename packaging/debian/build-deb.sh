@@ -45,6 +45,21 @@ for command in $commands; do
   case ", $runs, " in *", $owner, "*) ;; *) runs=${runs:+$runs, }$owner ;; esac
 done
 
+# The libraries quenbyctl loads only in the commands that use them (the installs' libsmbclient,
+# the mounts' GIO), which say what to install when one is missing: recommended, each by the
+# package that has it here.
+loaded="libsmbclient.so.0 libgio-2.0.so.0"
+recommends=""
+for library in $loaded; do
+  owner=$(dpkg-query -S "*/$library" 2>/dev/null | grep -E "^[^:,]+(:$architecture)?: " |
+    head -1 || true)
+  if [ -z "$owner" ]; then
+    echo "build-deb.sh: no package has $library on this machine" >&2
+    exit 1
+  fi
+  recommends=${recommends:+$recommends, }${owner%%:*}
+done
+
 rm -rf "$stage"
 root=$stage/root
 mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/$doc/docs" "$root/usr/share/man/man1"
@@ -72,7 +87,7 @@ libraries=${libraries#shlibs:Depends=}
 
 size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 sed -e "s/@VERSION@/$version/" -e "s/@ARCHITECTURE@/$architecture/" \
-    -e "s/@DEPENDS@/$libraries${runs:+, $runs}/" -e "s/@INSTALLED_SIZE@/$size/" \
+    -e "s/@DEPENDS@/$libraries${runs:+, $runs}/" -e "s/@LOADED@/$recommends/" -e "s/@INSTALLED_SIZE@/$size/" \
     "$here/control.in" >"$root/DEBIAN/control"
 (cd "$root" && find usr -type f -printf '%P\0' | sort -z | sed -z 's|^|usr/|' |
   xargs -0 md5sum) >"$root/DEBIAN/md5sums"

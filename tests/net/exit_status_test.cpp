@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,62 @@ TEST(ExitStatus, QuenbyctlVersionAndManualPage) {
     EXPECT_NE(manual.find(heading), std::string::npos) << heading;
   EXPECT_EQ(manual.find("Options:\n.TP"), std::string::npos);
   EXPECT_EQ(manual.find("Options:\n.HP"), std::string::npos);
+}
+
+// Where the dynamic linker finds `soname` on this PC ("" when it does not).
+std::string LibraryFile(const std::string& soname) {
+  const auto listed = lanbed::Run({"/sbin/ldconfig", "-p"});
+  const std::size_t at = listed.out.find("\t" + soname + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t path = listed.out.find("=> ", at) + 3;
+  return listed.out.substr(path, listed.out.find('\n', path) - path);
+}
+
+// A PC without the library a command loads: status 5 and one line naming the library and the
+// package to install, before any device is looked for (none answers here, which would be 3).
+// The library's file is hidden under an empty one in a mount namespace of the run's own.
+TEST(ExitStatus, ACommandWhoseLibraryIsMissingSaysWhatToInstall) {
+  struct Case {
+    std::string soname;
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const std::string smb =
+      "cannot load libsmbclient.so.0, through which the installs write their files: install the "
+      "Debian package libsmbclient (libsmbclient0 from Debian 13 on)";
+  const Case cases[] = {
+      {"libsmbclient.so.0",
+       {"install-language", "--device", "10.77.1.10", "--language", "850"},
+       smb},
+      {"libsmbclient.so.0", {"install-bittorrent", "--device", "NAS-1", "--no-wait"}, smb},
+      {"libgio-2.0.so.0",
+       {"mount", "--device", "10.77.1.10"},
+       "cannot load libgio-2.0.so.0, through which volumes are mounted: install the Debian "
+       "packages libglib2.0-0, gvfs-backends and gvfs-fuse"},
+  };
+  const std::string empty = ::testing::TempDir() + "/quenby-empty-library";
+  lanbed::WriteFile(empty, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const std::string library = LibraryFile(c.soname);
+    ASSERT_FALSE(library.empty()) << c.soname << " is not installed here";
+    for (const bool json : {false, true}) {
+      // The empty file bound over the library's, then quenbyctl run in its place.
+      const std::string hide = "mount --bind \"$0\" \"$1\" && shift && exec \"$@\"";
+      std::vector<std::string> argv{"unshare", "--net", "--mount",           "sh", "-c", hide,
+                                    empty,     library, Program("quenbyctl")};
+      argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+      if (json) argv.push_back("--json");
+      const auto result = lanbed::Run(argv);
+      EXPECT_EQ(result.exit_code, 5) << result.err;
+      EXPECT_EQ(result.err, "quenbyctl: " + c.says + "\n");
+      if (json)
+        EXPECT_EQ(result.out,
+                  nlohmann::json({{"error", c.says}, {"device", c.arguments[2]}}).dump() + "\n");
+      else
+        EXPECT_EQ(result.out, "");
+    }
+  }
 }
 
 TEST(ExitStatus, TheWindowsSettingIsListedOnlyWhereItWorks) {

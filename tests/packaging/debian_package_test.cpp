@@ -159,13 +159,15 @@ TEST_F(DebianPackage, DeclaresWhatItNeeds) {
   // lanbed runs ip and sysctl; the programs' libraries come from dpkg-shlibdeps.
   for (const char* dependency : {"iproute2", "procps", "libc6 (>= ", "libstdc++6 (>= "})
     EXPECT_NE(fields.out.find(dependency), std::string::npos) << fields.out;
-  // quenbyctl mount loads GIO when it runs and mounts through GVfs, and says so when either is
-  // missing; nothing else needs them.
-  EXPECT_NE(fields.out.find("Recommends: libglib2.0-0, gvfs-backends, gvfs-fuse, "
+  // quenbyctl loads libsmbclient when an install runs and GIO when a mount does, and mounts
+  // through GVfs, saying so when any is missing; nothing else needs them, so neither library is
+  // a dependency.
+  EXPECT_NE(fields.out.find("Recommends: libsmbclient, libglib2.0-0, gvfs-backends, gvfs-fuse, "
                             "dbus-user-session\n"),
             std::string::npos)
       << fields.out;
-  EXPECT_EQ(fields.out.find("libglib"), fields.out.find("Recommends: ") + 12) << fields.out;
+  for (const char* loaded : {"libsmbclient", "libglib"})
+    EXPECT_GT(fields.out.find(loaded), fields.out.find("Recommends: ")) << fields.out;
   // quenbyctl web --open runs xdg-open, and says so when it is missing.
   EXPECT_NE(fields.out.find("Suggests: xdg-utils, samba\n"), std::string::npos) << fields.out;
   // Essential packages (unshare's util-linux, hostname, sh's dash) are not named.
