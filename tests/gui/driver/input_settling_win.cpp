@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "tests/gui/driver/driver_command.h"
 #include "tests/gui/driver/window_basics_win.h"
@@ -44,7 +45,12 @@ void DeliverAndWait(const ProgramQueue& queue, const std::function<void()>& deli
   if (!before) throw CommandFailed("the program's window is gone");
   const DWORD mark = MarkOtherThan(*before);
   deliver();
-  Post(queue.marker_list, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(mark));
+  // The input may end the window before the mark follows it: then it was handled.
+  if (!PostMessageA(queue.marker_list, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(mark))) {
+    const DWORD error = GetLastError();
+    if (!IsWindow(queue.marker_list)) return;
+    throw CommandFailed("cannot mark the end of the input (error " + std::to_string(error) + ")");
+  }
   bool gone = false;
   const bool handled = PollUntil(std::chrono::milliseconds(kAnswerLimitMs), [&] {
     const std::optional<DWORD_PTR> now = HoverTime(queue.marker_list);
