@@ -4,7 +4,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <optional>
 #include <string>
 
 #include "cli/commands/command_group.h"
@@ -37,9 +36,5 @@ class FirstTryPasswordCommand : public CommandGroup {
   CLI::App* command_ = nullptr;
   bool clear_ = false;
 };
-
-// The first-try password stored for the window (empty by default), which set-static and set-dhcp
-// try first on Windows, as Apply does; none elsewhere.
-std::optional<std::string> StoredFirstTryPassword();
 
 }  // namespace quenby

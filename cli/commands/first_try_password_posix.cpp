@@ -10,8 +10,4 @@ int RunFirstTryPassword(bool, bool json) {
               json);
 }
 
-std::optional<std::string> StoredFirstTryPassword() {
-  return std::nullopt;
-}
-
 }  // namespace quenby

@@ -42,8 +42,4 @@ int RunFirstTryPassword(bool clear, bool json) {
   return Done("stored", " for this Windows user", json);
 }
 
-std::optional<std::string> StoredFirstTryPassword() {
-  return LoadFirstTryPassword();
-}
-
 }  // namespace quenby

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "cli/commands/first_try_password_command.h"
 #include "cli/terminal/secret_input.h"
 
 namespace quenby {

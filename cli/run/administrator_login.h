@@ -21,4 +21,8 @@ enum class AdministratorLogin { Accepted, Refused, Silent, PasswordTooLong, NoPa
 // device did not answer the login (none is asked for again).
 AdministratorLogin LogInAsAdministrator(ProtocolState& state);
 
+// The first-try password stored for the window (empty by default), which the login tries first
+// on Windows, as Apply does; none elsewhere. One file per platform.
+std::optional<std::string> StoredFirstTryPassword();
+
 }  // namespace quenby
