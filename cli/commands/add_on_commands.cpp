@@ -481,9 +481,7 @@ int AddOnCommands::Run(const GlobalOptions& globals) {
   } cut_report_end;
 
   ProtocolState state;
-  const std::optional<int> tries =
-      options_.tries > 0 ? std::optional<int>(options_.tries) : std::nullopt;
-  state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
+  state.resend = ResendsForTries(options_.tries);
   if (!StartRunNetwork(state.session, globals.group, globals.iface))
     return Fail(1, "the socket library could not start", json, device);
   NetworkStop stop{state.session};

@@ -337,22 +337,16 @@ DeviceCommands::DeviceCommands(CLI::App& app, GlobalOptions& globals) {
 }
 
 bool DeviceCommands::Parsed() const {
-  for (const auto& [command, sub] : commands_)
-    if (sub->parsed()) return true;
-  return false;
+  return ParsedRow(commands_) != nullptr;
 }
 
 int DeviceCommands::Run(const GlobalOptions& globals) {
-  const Command* command = nullptr;
-  for (const auto& [row, sub] : commands_)
-    if (sub->parsed()) command = row;
+  const Command* command = ParsedRow(commands_);
   if (command == nullptr) return 2;
   const bool json = globals.json;
 
   ProtocolState state;
-  const std::optional<int> tries =
-      options_.tries > 0 ? std::optional<int>(options_.tries) : std::nullopt;
-  state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
+  state.resend = ResendsForTries(options_.tries);
   std::string device;
   try {
     device = Address(CheckDeviceOrName(options_.device));

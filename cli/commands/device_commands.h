@@ -39,7 +39,7 @@ class DeviceCommands : public CommandGroup {
   };
 
  private:
-  std::vector<std::pair<const Command*, CLI::App*>> commands_;
+  SubcommandRows<Command> commands_;
   Options options_;
   CLI::Option* netmask_ = nullptr;
   CLI::Option* gateway_ = nullptr;

@@ -392,23 +392,17 @@ VolumeCommands::VolumeCommands(CLI::App& app, GlobalOptions& globals) {
 }
 
 bool VolumeCommands::Parsed() const {
-  for (const auto& [command, sub] : commands_)
-    if (sub->parsed()) return true;
-  return false;
+  return ParsedRow(commands_) != nullptr;
 }
 
 int VolumeCommands::Run(const GlobalOptions& globals) {
-  const Command* command = nullptr;
-  for (const auto& [row, sub] : commands_)
-    if (sub->parsed()) command = row;
+  const Command* command = ParsedRow(commands_);
   if (command == nullptr) return 2;
   if (!command->here)
     return Fail(2, std::string(command->name) + " is for the other system: " + command->elsewhere,
                 globals.json, options_.device);
   ProtocolState state;
-  const std::optional<int> tries =
-      options_.tries > 0 ? std::optional<int>(options_.tries) : std::nullopt;
-  state.resend = [tries](Operation operation) { return ResendFor(operation, tries); };
+  state.resend = ResendsForTries(options_.tries);
   NetworkStop stop{state.session};
   switch (command->kind) {
     case K::Mount:

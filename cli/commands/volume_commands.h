@@ -39,7 +39,7 @@ class VolumeCommands : public CommandGroup {
   };
 
  private:
-  std::vector<std::pair<const Command*, CLI::App*>> commands_;
+  SubcommandRows<Command> commands_;
   Options options_;
 };
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "protocol/transaction.h"
@@ -30,5 +31,11 @@ bool MayResend(Operation operation);
 // number (--tries), otherwise as often as the wait allows when it may be sent again, once when
 // it may not; its drains read only what is queued, and its pauses read what answers.
 Resend ResendFor(Operation operation, std::optional<int> tries);
+
+// The run's resends for a command's --tries (0: not given).
+inline std::function<Resend(Operation)> ResendsForTries(int tries) {
+  const std::optional<int> asked = tries > 0 ? std::optional<int>(tries) : std::nullopt;
+  return [asked](Operation operation) { return ResendFor(operation, asked); };
+}
 
 }  // namespace quenby
