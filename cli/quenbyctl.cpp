@@ -79,20 +79,18 @@ int main(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "print the help of every subcommand and end");
   app.require_subcommand(0, 1);
   app.footer(
-      "Exit status: 0 done; 1 the device refused, its answer was too "
-      "long for its field, or the timeout passed; 2 a usage error, a value given that is too long "
-      "for the device's field, devices of different ids at the address or a move onto another "
-      "device's address; 3 no device of that address or name answered discovery; 4 the device did "
-      "not "
-      "answer (what was asked is said); 5 this PC lacks what a volume command needs: a D-Bus "
-      "session, GVfs (gvfs-backends, gvfs-fuse), SMB 1 allowed in ~/.smb/smb.conf, or on Windows a "
-      "network provider, or a policy or remembered connection refused it; or what an install "
-      "needs: the SMB client library (libsmbclient); 130 Ctrl-C ended the run "
-      "(with --json its object says "
-      "\"interrupted\": true). An install ends with 1 when a pre-check ended it or a file failed "
-      "(or Ctrl-C came while it wrote) and \"stop\" was sent.\n"
-      "Passwords come from QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of "
-      "standard input, never from the command line.");
+      "Exit status: 0 done; 1 the device refused, its answer was too long for its field, or the "
+      "timeout passed; 2 a usage error, a value given that is too long for the device's field, "
+      "devices of different ids at the address or a move onto another device's address; 3 no "
+      "device of that address or name answered discovery; 4 the device did not answer (what was "
+      "asked is said); 5 this PC lacks what a volume command needs: a D-Bus session, GVfs "
+      "(gvfs-backends, gvfs-fuse), SMB 1 allowed in ~/.smb/smb.conf, or on Windows a network "
+      "provider, or a policy or remembered connection refused it; or what an install needs: the "
+      "SMB client library (libsmbclient); 130 Ctrl-C ended the run (with --json its object says "
+      "\"interrupted\": true). An install ends with 1 when a pre-check ended it or a file "
+      "failed (or Ctrl-C came while it wrote) and \"stop\" was sent.\nPasswords come from "
+      "QUENBY_PASSWORD (QUENBY_SMB_PASSWORD for --smb-user) or one line of standard input, "
+      "never from the command line.");
   GlobalOptions globals;
   AddGlobalOptions(app, globals);
 

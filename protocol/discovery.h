@@ -49,7 +49,8 @@ inline constexpr std::chrono::milliseconds kPromptAnswer{30};
 inline constexpr std::chrono::milliseconds kLateAnswer{350};
 inline constexpr std::chrono::milliseconds kAtOnceQuiet{150};
 // How long a search listens on after the device answered, for another device at its address or
-// the same device on a lower interface, when every interface is prompt (kLateAnswer otherwise):
+// the same device on a lower interface, when the device answered within kPromptAnswer and every
+// interface may end early (MayEndEarly; kLateAnswer otherwise):
 // as long again as the device's answer took to be read, since both heard the same request, but at
 // least kTwinWaitFloor and at most kTwinWait.
 inline constexpr std::chrono::milliseconds kTwinWaitFloor{3};
@@ -66,9 +67,9 @@ inline constexpr int kMaxRecordsPerInterface = 1024;
 // replies came, the first answer for an address winning), and reads at most kDiscoveryPolls
 // datagrams per interface as it does, repeated answers of a device already heard there aside;
 // with `all`, every device heard, up to kMaxRecordsPerInterface. It ends once every request has
-// had its time to be answered (kPromptAnswer after the last when every interface is prompt,
-// kLateAnswer otherwise) and kAtOnceQuiet has passed in which no new device answered, or at
-// kAtOnceBudget.
+// had its time to be answered (kPromptAnswer after the last when every interface may end early,
+// as MayEndEarly decides; kLateAnswer otherwise) and kAtOnceQuiet has passed in which no new device
+// answered, or at kAtOnceBudget.
 void DiscoverDevicesAtOnce(NetSession& session, DeviceTable& devices, int type_filter,
                            int subtype_filter, bool all = false);
 

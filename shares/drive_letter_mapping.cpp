@@ -42,14 +42,14 @@ constexpr Cause kCauses[] = {
     {kAlreadyAssigned, 2,
      "DRIVE is in use by another connection (--replace takes it over, or choose another "
      "--letter)"},
-    {kAlreadyRemembered, kMapPcStatus,
+    {kAlreadyRemembered, kPcSetupStatus,
      "Windows remembers a connection for DRIVE already: remove it (quenbyctl unmap --letter "
      "DRIVE) or give --replace"},
-    {kSessionCredentialConflict, kMapPcStatus,
+    {kSessionCredentialConflict, kPcSetupStatus,
      "this PC is connected to the device under another user name, and Windows takes one user "
      "per server name: map it by its address instead (--by-address, \\\\ADDRESS\\...), or "
      "remove the other connection (net use)"},
-    {kGuestLogonBlocked, kMapPcStatus,
+    {kGuestLogonBlocked, kPcSetupStatus,
      "guest logon refused: this Windows blocks insecure guest logons (the group policy "
      "\"Enable insecure guest logons\"; see docs/windows.md, \"Guest logons\"), or name a user "
      "with --smb-user"},
@@ -61,7 +61,7 @@ constexpr Cause kCauses[] = {
      "(see docs/windows.md, \"SMB 1\")"},
     {kBadNetName, 1, "the device serves no share REMOTE"},
     {kNotConnected, 1, "DRIVE is not connected to a network share"},
-    {kNoNetwork, kMapPcStatus,
+    {kNoNetwork, kPcSetupStatus,
      "no network provider takes the connection (Windows' client for Microsoft networks is "
      "missing; Wine has none)"},
 };

@@ -13,6 +13,7 @@
 #include "host/drive_table.h"
 #include "host/network_connections.h"
 #include "host/network_drives.h"
+#include "shares/pc_setup_status.h"
 
 namespace quenby {
 
@@ -28,10 +29,6 @@ inline constexpr unsigned long kSessionCredentialConflict = 1219;
 inline constexpr unsigned long kGuestLogonBlocked = 1272;
 inline constexpr unsigned long kLogonFailure = 1326;
 }  // namespace map_error
-
-// Exit status of a refusal of this PC's own (the letter's, the network provider's, a policy's)
-// rather than the device's; as the mount commands' kPcSetupStatus.
-inline constexpr int kMapPcStatus = 5;
 
 // "Z:" from "z", "Z" or "z:"; empty for anything else.
 std::string DriveNameFromOption(std::string_view letter);
@@ -68,7 +65,7 @@ MapResult UnmapLetter(const std::string& drive, NetworkConnections& connections)
 // Windows' own number in brackets.
 std::string MapErrorText(unsigned long code, std::string_view drive, std::string_view remote,
                          std::string_view address);
-// The exit status for that result: kMapPcStatus for this PC's refusals, 2 for a letter in
+// The exit status for that result: kPcSetupStatus for this PC's refusals, 2 for a letter in
 // use, 1 for the device's.
 int MapErrorStatus(unsigned long code);
 

@@ -108,7 +108,7 @@ MountProblem ClassifyMountError(const GioError& error, bool login_asked_again, b
     return MountProblem::kNoAnswer;
   if (error.code == kPermissionDenied)
     return named_user ? MountProblem::kLoginRefused : MountProblem::kGuestRefused;
-  // What GIO answers when no VFS takes smb:// addresses: GVfs or its session is missing.
+  // What GIO answers when no VFS takes smb:// addresses: GVfs or its SMB backend is missing.
   if (error.code == kNotSupported) return MountProblem::kNoSmbBackend;
   if (error.code == kFailed && error.message.starts_with(kSmbFailure))
     for (const WordedCause& cause : kWordedCauses)

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shares/pc_setup_status.h"
+
 namespace quenby {
 
 // The volumes a command acts on: those named, in the order named (each once), or every volume
@@ -79,21 +81,17 @@ enum class MountProblem {
 // for the password a second time (the first was refused).
 MountProblem ClassifyMountError(const GioError& error, bool login_asked_again, bool named_user);
 
-// Exit statuses of the volume commands beyond the common ones: this PC lacks what mounting
-// needs (a D-Bus session, GVfs, its SMB backend or FUSE, SMB 1 allowed).
-inline constexpr int kPcSetupStatus = 5;
-// The run's exit status for a problem: kPcSetupStatus for this PC's set-up, 1 for the
-// device's refusal or silence, 1 for the rest.
+// The run's exit status for a problem: kPcSetupStatus when this PC lacks what mounting needs
+// (a D-Bus session, GVfs, its SMB backend or FUSE, SMB 1 allowed), 1 for any other.
 int MountProblemStatus(MountProblem problem);
 
 // One line for the user: what happened and what to do. `address` and `user` name the device
-// and login; `gio` is GIO's own text, given for kOther. `smb_conf` is the user's file that
-// allows SMB 1 ("~/.smb/smb.conf").
+// and login; `gio` is GIO's own text, given for kOther.
 std::string MountProblemText(MountProblem problem, std::string_view address,
                              std::string_view volume, const std::optional<std::string>& user,
                              std::string_view gio);
 
-// The line that lets GVfs speak SMB 1, and the section it belongs in.
+// The line that lets GVfs speak SMB 1, and the user's file it goes in.
 inline constexpr const char* kSmb1Line = "client min protocol = NT1";
 inline constexpr const char* kSmbConfFile = "~/.smb/smb.conf";
 

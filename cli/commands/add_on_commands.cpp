@@ -29,9 +29,9 @@
 #include "install/install_worker.h"
 #include "install/stand_in_payloads.h"
 #include "protocol/discovery.h"
+#include "shares/pc_setup_status.h"
 #include "shares/share_writer.h"
 #include "shares/smb_url.h"
-#include "shares/volume_mounts.h"
 
 namespace quenby {
 namespace {

@@ -171,7 +171,6 @@ int RunMounts(K kind, const VolumeCommands::Options& options, const GlobalOption
   } else {
     found = FindDevice(state, options, globals, needs_volumes);
     if (found.silent) return FailNoAnswer(found.error, Operation::QueryVolumes, json, found.ip);
-    if (found.silent) return FailNoAnswer(found.error, Operation::QueryVolumes, json, found.ip);
     if (found.status != 0) return Fail(found.status, found.error, json, found.ip);
   }
   const std::string& device = found.ip;

@@ -4,6 +4,7 @@
 
 #include "cli/options/unusable_addresses.h"
 #include "protocol/address_rules.h"
+#include "protocol/dotted_quad.h"
 #include "protocol/message.h"
 #include "protocol/typed_address.h"
 
@@ -35,13 +36,8 @@ CheckedAddress Check(std::string_view option, std::string_view text, const Addre
   return {AddressText(*octets), {}};
 }
 
-std::uint32_t Bits(const Octets& octets) {
-  return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 |
-         std::uint32_t{octets[2]} << 8 | octets[3];
-}
-
 bool Contiguous(const Octets& mask) {
-  const std::uint32_t zeros = ~Bits(mask);
+  const std::uint32_t zeros = ~HostOrder(mask);
   return (zeros & (zeros + 1)) == 0;  // the zeros are one run at the low end
 }
 
@@ -103,9 +99,9 @@ std::string KeptGatewayOutside(std::string_view ip, std::string_view netmask,
   const auto mask = ParseTypedAddress(netmask);
   const auto kept = ParseTypedAddress(gateway);
   if (!address || !mask || !kept || !Contiguous(*mask)) return {};
-  const std::uint32_t ones = Bits(*mask);
-  if ((Bits(*address) & ones) == (Bits(*kept) & ones)) return {};
-  const std::uint32_t network = Bits(*address) & ones;
+  const std::uint32_t ones = HostOrder(*mask);
+  if ((HostOrder(*address) & ones) == (HostOrder(*kept) & ones)) return {};
+  const std::uint32_t network = HostOrder(*address) & ones;
   const Octets network_octets{
       static_cast<std::uint8_t>(network >> 24), static_cast<std::uint8_t>(network >> 16),
       static_cast<std::uint8_t>(network >> 8), static_cast<std::uint8_t>(network)};

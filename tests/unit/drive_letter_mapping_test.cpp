@@ -96,14 +96,14 @@ TEST(MapVolume, EveryRefusalIsNamedWithItsStatus) {
     const char* holds;
   };
   const Case cases[] = {
-      {kAlreadyRemembered, kMapPcStatus, "unmap --letter Z:"},
-      {kSessionCredentialConflict, kMapPcStatus, "--by-address, \\\\10.77.1.10\\"},
-      {kGuestLogonBlocked, kMapPcStatus, "docs/windows.md, \"Guest logons\""},
+      {kAlreadyRemembered, kPcSetupStatus, "unmap --letter Z:"},
+      {kSessionCredentialConflict, kPcSetupStatus, "--by-address, \\\\10.77.1.10\\"},
+      {kGuestLogonBlocked, kPcSetupStatus, "docs/windows.md, \"Guest logons\""},
       {kInvalidPassword, 1, "refused the password for \\\\VELTROW-A\\HDD_1"},
       {kLogonFailure, 1, "wrong user name or password"},
       {kBadNetPath, 1, "network path not found"},
       {kBadNetName, 1, "serves no share \\\\VELTROW-A\\HDD_1"},
-      {kNoNetwork, kMapPcStatus, "no network provider"},
+      {kNoNetwork, kPcSetupStatus, "no network provider"},
       {59, 1, "Windows refused the connection of \\\\VELTROW-A\\HDD_1 (Windows error 59)"},
   };
   for (const Case& c : cases) {
